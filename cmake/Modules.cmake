@@ -1,0 +1,33 @@
+# Helpers shared by every module, test folder and tool.
+
+function(bramble_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wsuggest-override
+                                           -Wno-missing-field-initializers)
+  if(BRAMBLE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# bramble_module(NAME DEPS a b ...): a static library of every .cpp in the calling folder.
+function(bramble_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${M_DEPS})
+  bramble_warnings(${name})
+endfunction()
+
+# bramble_test(NAME DEPS a b ...): one GoogleTest executable of every .cpp in the calling folder.
+function(bramble_test name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE BRAMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                             BRAMBLE_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  bramble_warnings(${name})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
+                       DISCOVERY_TIMEOUT 60)
+endfunction()
