@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// Severity of a log line.
+enum class LogLevel { Info, Warning, Error };
+
+/// The game's log: every line goes to standard error and, once a file is opened, to the log file.
+/// Tests may capture lines to check what was said.
+class Log {
+public:
+    /// Appends every later line to `path` (the data folder's log); returns false if it cannot be opened.
+    static bool OpenFile(const std::filesystem::path& path);
+    /// Closes the log file; later lines go to standard error only.
+    static void CloseFile();
+    /// Writes one line at `level`.
+    static void Write(LogLevel level, std::string_view text);
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    /// Silences standard error (the file and captures still get every line); for benchmarks.
+    static void SetQuiet(bool quiet);
+
+    /// Starts keeping every line in memory, for tests; clears what was kept before.
+    static void BeginCapture();
+    /// The lines kept since BeginCapture, as written (without the level prefix).
+    static const std::vector<std::string>& Captured();
+    /// True if a captured line equals `text` exactly.
+    static bool Saw(std::string_view text);
+    /// True if a captured line contains `part`.
+    static bool SawPart(std::string_view part);
+    /// Stops keeping lines.
+    static void EndCapture();
+};
+
+}  // namespace engine
