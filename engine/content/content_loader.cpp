@@ -1,0 +1,443 @@
+#include "engine/content/content_loader.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/field_traits.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                           "scale", "components", "children", "template", "set",      "comment"};
+
+[[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& what) {
+    throw ContentError(file + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what);
+}
+
+std::string Shown(const json& j) {
+    std::string s = j.dump();
+    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+}
+
+std::string Join(const std::vector<std::string>& v) {
+    std::string out;
+    for (auto& s : v) out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
+/// The loading context of one build: where we are, and the fix-ups to run at the end.
+class BuildContext : public LoadContext {
+public:
+    std::string file;
+    Scene* scene = nullptr;
+    GameObject* current = nullptr;
+    GameObject* top = nullptr;
+    std::string path, component;
+    std::vector<std::function<void()>> fixups;
+
+    std::string Where(std::string_view field) const override {
+        return file + ": " + path + ", " + component + "." + std::string(field);
+    }
+
+    GameObject* ResolveObject(const std::string& p) const override {
+        if (p == ".") return current;
+        auto walk = [](GameObject* from, std::string_view rest) -> GameObject* {
+            while (from && rest.starts_with("../")) {
+                Transform* parent = from->transform().Parent();
+                from = parent ? &parent->gameObject() : nullptr;
+                rest.remove_prefix(3);
+            }
+            if (!from) return nullptr;
+            if (rest.empty() || rest == "..") {
+                if (rest == "..") return from->transform().Parent() ? &from->transform().Parent()->gameObject() : nullptr;
+                return from;
+            }
+            Transform* t = from->transform().Find(rest);
+            return t ? &t->gameObject() : nullptr;
+        };
+        if (p.starts_with("./")) return walk(current, std::string_view(p).substr(2));
+        if (p.starts_with("../")) return walk(current, p);
+        if (p == "~") return top;
+        if (p.starts_with("~/")) return walk(top, std::string_view(p).substr(2));
+        if (p.starts_with("/")) return scene ? scene->FindPath(p) : nullptr;
+        return nullptr;
+    }
+
+    void Defer(std::function<void()> fix) override {
+        // Resolve later against the place where the value was written.
+        GameObject* c = current;
+        GameObject* t = top;
+        std::string pa = path, co = component;
+        fixups.push_back([this, fix = std::move(fix), c, t, pa, co] {
+            current = c;
+            top = t;
+            path = pa;
+            component = co;
+            fix();
+        });
+    }
+};
+
+void SetTransform(const json& d, GameObject& o, BuildContext& ctx) {
+    ctx.component = "transform";
+    Transform& t = o.transform();
+    if (auto it = d.find("position"); it != d.end()) {
+        Vec3 v = t.LocalPosition();
+        FieldTraits<Vec3>::Read(*it, v, ctx, "position");
+        t.SetLocalPosition(v);
+    }
+    if (auto it = d.find("rotation"); it != d.end()) {
+        float r = 0;
+        FieldTraits<float>::Read(*it, r, ctx, "rotation");
+        t.SetLocalRotation(r);
+    }
+    if (auto it = d.find("scale"); it != d.end()) {
+        Vec3 v{1, 1, 1};
+        if (it->is_number()) {
+            float s = it->get<float>();
+            v = {s, s, s};
+        } else {
+            v.z = 1;
+            FieldTraits<Vec3>::Read(*it, v, ctx, "scale");
+        }
+        t.SetLocalScale(v);
+    }
+}
+
+int LayerNumber(const json& j) {
+    if (j.is_number_integer()) return j.get<int>();
+    auto& layers = ProjectSettings::Current().layers;
+    auto it = layers.find(j.get<std::string>());
+    return it == layers.end() ? -1 : it->second;
+}
+
+void SetFields(const json& fields, Component& comp, const TypeInfo& type, BuildContext& ctx) {
+    ctx.component = type.name;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        if (it.key() == "type" || it.key() == "enabled") continue;
+        const FieldInfo* f = type.FindField(it.key());
+        if (!f) Fail(ctx.file, ctx.path, type.name + " has no field \"" + it.key() + "\"");
+        f->set(comp, *it, ctx);
+    }
+    if (auto e = fields.find("enabled"); e != fields.end()) {
+        if (!e->is_boolean()) ctx.Fail("enabled", "true or false", *e);
+        comp.SetEnabled(e->get<bool>());
+    }
+}
+
+GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildContext& ctx, bool isTop);
+
+GameObject* BuildFromTemplate(const json& d, Scene& scene, Transform* parent, BuildContext& ctx) {
+    std::string name = d["template"].get<std::string>();
+    std::string error;
+    auto t = Assets::Load<Template>(name, error);
+    if (!t) Fail(ctx.file, ctx.path, error);
+    // The template's own references resolve inside the template.
+    std::string savedFile = ctx.file, savedPath = ctx.path;
+    GameObject* savedTop = ctx.top;
+    ctx.file = t->file.string();
+    GameObject* obj = BuildObject(t->root, scene, parent, ctx, true);
+    ctx.file = savedFile;
+    ctx.path = savedPath;
+    ctx.top = savedTop;
+    ctx.current = obj;
+    return obj;
+}
+
+GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildContext& ctx, bool isTop) {
+    std::string parentPath = ctx.path;
+    std::string name = d.value("name", std::string());
+    GameObject* o = nullptr;
+    if (d.contains("template")) {
+        o = BuildFromTemplate(d, scene, parent, ctx);
+        if (!name.empty()) o->name = name;
+    } else {
+        auto made = std::make_unique<GameObject>(name.empty() ? std::string("GameObject") : name);
+        o = &scene.Adopt(std::move(made));
+        if (parent) o->transform().SetParent(parent, false);
+    }
+    if (isTop) ctx.top = o;
+    ctx.current = o;
+    ctx.path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
+    if (auto it = d.find("tag"); it != d.end()) o->tag = it->get<std::string>();
+    if (auto it = d.find("layer"); it != d.end()) o->layer = LayerNumber(*it);
+    if (auto it = d.find("active"); it != d.end()) o->SetActive(it->get<bool>());
+    SetTransform(d, *o, ctx);
+
+    if (auto it = d.find("components"); it != d.end())
+        for (auto& c : *it) {
+            const TypeInfo* type = Registry::Get().Find(c["type"].get<std::string>());
+            Component& comp = o->Attach(type->create());
+            ctx.current = o;
+            SetFields(c, comp, *type, ctx);
+        }
+    if (auto it = d.find("children"); it != d.end())
+        for (auto& child : *it) {
+            BuildObject(child, scene, &o->transform(), ctx, false);
+            ctx.current = o;
+            ctx.path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
+        }
+    // Overrides of a template copy's components: {"set": {"Type": {...}, "Child/Path:Type": {...}}}.
+    if (auto it = d.find("set"); it != d.end())
+        for (auto s = it->begin(); s != it->end(); ++s) {
+            std::string key = s.key(), at, typeName = key;
+            if (auto colon = key.rfind(':'); colon != std::string::npos) {
+                at = key.substr(0, colon);
+                typeName = key.substr(colon + 1);
+            }
+            GameObject* target = o;
+            if (!at.empty()) {
+                Transform* t = o->transform().Find(at);
+                if (!t) Fail(ctx.file, ctx.path, "\"set\": no child \"" + at + "\"");
+                target = &t->gameObject();
+            }
+            const TypeInfo* type = Registry::Get().Find(typeName);
+            if (!type) Fail(ctx.file, ctx.path, "\"set\": unknown component type \"" + typeName + "\"");
+            Component* comp = nullptr;
+            for (auto& c : target->Components())
+                if (c->TypeName() == typeName) comp = c.get();
+            if (!comp) Fail(ctx.file, ctx.path, "\"set\": the object has no " + typeName);
+            ctx.current = target;
+            SetFields(*s, *comp, *type, ctx);
+        }
+    ctx.current = o;
+    return o;
+}
+
+std::filesystem::path SceneFile(const std::string& name) { return Assets::ContentRoot() / "scenes" / (name + ".json"); }
+
+}  // namespace
+
+// ---- checking --------------------------------------------------------------------------------
+
+void ContentLoader::Check(const json& obj, const std::string& file, const std::string& parentPath) {
+    if (!obj.is_object()) Fail(file, parentPath, "expected an object description, got " + Shown(obj));
+    std::string name = obj.value("name", std::string());
+    if (obj.contains("name") && !obj["name"].is_string()) Fail(file, parentPath, "\"name\" must be a string");
+    std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (name.empty() && !obj.contains("template")) Fail(file, path, "an object needs a \"name\"");
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (!kObjectKeys.contains(it.key()))
+            Fail(file, path, "unknown key \"" + it.key() + "\" (expected one of: name, tag, layer, active, position, "
+                                                          "rotation, scale, components, children, template, set)");
+    auto& settings = ProjectSettings::Current();
+    if (auto it = obj.find("tag"); it != obj.end()) {
+        if (!it->is_string()) Fail(file, path, "\"tag\" must be a string");
+        auto& tags = settings.tags;
+        if (!tags.empty() && std::find(tags.begin(), tags.end(), it->get<std::string>()) == tags.end())
+            Fail(file, path, "unknown tag \"" + it->get<std::string>() + "\" (tags are listed in project.json)");
+    }
+    if (auto it = obj.find("layer"); it != obj.end()) {
+        bool ok = (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) ||
+                  (it->is_string() && settings.layers.contains(it->get<std::string>()));
+        if (!ok) Fail(file, path, "\"layer\" must be 0..31 or a layer name from project.json, got " + Shown(*it));
+    }
+    if (auto it = obj.find("active"); it != obj.end() && !it->is_boolean())
+        Fail(file, path, "\"active\" must be true or false");
+    if (auto it = obj.find("template"); it != obj.end()) {
+        if (!it->is_string()) Fail(file, path, "\"template\" must be a template name");
+        auto tfile = Assets::ContentRoot() / "templates" / (it->get<std::string>() + ".json");
+        if (!std::filesystem::exists(tfile)) Fail(file, path, "no template \"" + it->get<std::string>() + "\"");
+    }
+    if (auto it = obj.find("components"); it != obj.end()) {
+        if (!it->is_array()) Fail(file, path, "\"components\" must be a list");
+        for (auto& c : *it) {
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                Fail(file, path, "each component needs a \"type\", got " + Shown(c));
+            std::string type = c["type"].get<std::string>();
+            const TypeInfo* info = Registry::Get().Find(type);
+            if (!info) Fail(file, path, "unknown component type \"" + type + "\"");
+            for (auto f = c.begin(); f != c.end(); ++f)
+                if (f.key() != "type" && f.key() != "enabled" && !info->FindField(f.key())) {
+                    std::vector<std::string> names;
+                    for (auto& fi : info->fields) names.push_back(fi.name);
+                    Fail(file, path, type + " has no field \"" + f.key() + "\" (fields: " + Join(names) + ")");
+                }
+        }
+    }
+    if (auto it = obj.find("set"); it != obj.end() && !it->is_object())
+        Fail(file, path, "\"set\" must map component types to field values");
+    if (auto it = obj.find("children"); it != obj.end()) {
+        if (!it->is_array()) Fail(file, path, "\"children\" must be a list");
+        for (auto& child : *it) Check(child, file, path);
+    }
+}
+
+// ---- reading ---------------------------------------------------------------------------------
+
+bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be opened";
+        return false;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        size_t line = 1, column = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        std::string what = e.what();
+        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
+        error = file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const SceneData> ContentLoader::Read(const std::string& name, std::string& error) {
+    auto data = std::make_shared<SceneData>();
+    data->name = name;
+    data->file = SceneFile(name);
+    if (!std::filesystem::exists(data->file)) {
+        error = data->file.string() + ": no such scene file (scene \"" + name + "\")";
+        return nullptr;
+    }
+    if (!ReadJsonFile(data->file, data->root, error)) return nullptr;
+    try {
+        if (!data->root.is_object() || !data->root.contains("objects") || !data->root["objects"].is_array())
+            Fail(data->file.string(), "", "a scene file is {\"objects\": [ ... ]}");
+        for (auto& o : data->root["objects"]) Check(o, data->file.string(), "");
+    } catch (const ContentError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return data;
+}
+
+std::shared_ptr<Template> ContentLoader::ReadTemplate(const std::string& name, std::string& error) {
+    auto t = std::make_shared<Template>();
+    t->name = name;
+    t->file = Assets::ContentRoot() / "templates" / (name + ".json");
+    if (!std::filesystem::exists(t->file)) {
+        error = t->file.string() + ": no such template";
+        return nullptr;
+    }
+    if (!ReadJsonFile(t->file, t->root, error)) return nullptr;
+    try {
+        Check(t->root, t->file.string(), "");
+    } catch (const ContentError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    return t;
+}
+
+void ContentLoader::RegisterTemplateLoader() {
+    Assets::RegisterLoader("template", [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+        return ReadTemplate(name, error);
+    });
+}
+
+// ---- building --------------------------------------------------------------------------------
+
+bool ContentLoader::Build(const SceneData& data, Scene& scene, std::string& error) {
+    BuildContext ctx;
+    ctx.file = data.file.string();
+    ctx.scene = &scene;
+    try {
+        for (auto& o : data.root["objects"]) {
+            ctx.path.clear();
+            BuildObject(o, scene, nullptr, ctx, true);
+        }
+        for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+    } catch (const ContentError& e) {
+        error = e.what();
+        return false;
+    } catch (const std::exception& e) {
+        error = ctx.file + ": " + ctx.path + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+GameObject* ContentLoader::BuildTemplate(const Template& t, Scene& scene, Transform* parent, std::string& error) {
+    Scene scratch("", -1);
+    BuildContext ctx;
+    ctx.file = t.file.string();
+    ctx.scene = &scene;
+    GameObject* root = nullptr;
+    try {
+        root = BuildObject(t.root, scratch, nullptr, ctx, true);
+        for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+    // Hand every object of the copy to the target scene, then hang it under the parent.
+    std::vector<GameObject*> all;
+    scratch.ForEach([&](GameObject& o) { all.push_back(&o); });
+    for (GameObject* o : all) scene.Adopt(scratch.Release(*o));
+    if (parent) root->transform().SetParent(parent, false);
+    return root;
+}
+
+// ---- settings and scene list ----------------------------------------------------------------
+
+ProjectSettings& ProjectSettings::Current() {
+    static ProjectSettings settings;
+    return settings;
+}
+
+bool ProjectSettings::Load(const std::filesystem::path& file, std::string& error) {
+    json j;
+    if (!ReadJsonFile(file, j, error)) return false;
+    ProjectSettings s;
+    s.raw = j;
+    try {
+        if (!j.is_object()) Fail(file.string(), "", "expected an object");
+        if (auto it = j.find("tags"); it != j.end()) s.tags = it->get<std::vector<std::string>>();
+        if (auto it = j.find("layers"); it != j.end()) {
+            if (!it->is_object()) Fail(file.string(), "layers", "expected {\"name\": number}");
+            for (auto l = it->begin(); l != it->end(); ++l) {
+                if (!l->is_number_integer() || l->get<int>() < 0 || l->get<int>() > 31)
+                    Fail(file.string(), "layers/" + l.key(), "expected a layer number 0..31");
+                s.layers[l.key()] = l->get<int>();
+            }
+        }
+        if (auto it = j.find("sortingLayers"); it != j.end()) s.sortingLayers = it->get<std::vector<std::string>>();
+    } catch (const json::exception& e) {
+        error = file.string() + ": " + e.what();
+        return false;
+    } catch (const ContentError& e) {
+        error = e.what();
+        return false;
+    }
+    Current() = std::move(s);
+    return true;
+}
+
+bool ReadSceneList(const std::filesystem::path& file, std::vector<std::string>& out, std::string& error) {
+    json j;
+    if (!ReadJsonFile(file, j, error)) return false;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+        error = file.string() + ": expected {\"scenes\": [\"name\", ...]}";
+        return false;
+    }
+    out.clear();
+    for (auto& s : j["scenes"]) {
+        if (!s.is_string()) {
+            error = file.string() + ": scenes[" + std::to_string(out.size()) + "]: expected a scene name";
+            return false;
+        }
+        out.push_back(s.get<std::string>());
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Maps an asset class to its kind name in content ("sprite", "clip", "font", "template" ...).
+/// Each module that defines an asset type specialises it next to the type.
+template <class T>
+struct AssetTraits;
+
+/// Named assets loaded from the content folder on first use and shared afterwards. Modules
+/// register one loader per kind; content names an asset by its name alone.
+class Assets {
+public:
+    /// A loader gets the asset's name and returns it, or nullptr with `error` set.
+    using Loader = std::function<std::shared_ptr<void>(const std::string& name, std::string& error)>;
+
+    /// The content folder (scenes, templates, art, sounds ...).
+    static const std::filesystem::path& ContentRoot();
+    static void SetContentRoot(std::filesystem::path root);
+    /// Registers (or replaces) the loader for `kind`.
+    static void RegisterLoader(const std::string& kind, Loader loader);
+    /// Loads or returns the cached asset; nullptr with `error` set when it cannot be had.
+    static std::shared_ptr<void> LoadRaw(const std::string& kind, const std::string& name, std::string& error);
+    /// Typed form of LoadRaw.
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& name, std::string& error) {
+        return std::static_pointer_cast<T>(LoadRaw(AssetTraits<T>::kind, name, error));
+    }
+    /// Typed load that ignores the reason of a failure.
+    template <class T>
+    static std::shared_ptr<T> Load(const std::string& name) {
+        std::string error;
+        return Load<T>(name, error);
+    }
+    /// Puts an asset made in code into the cache (tests, generated assets).
+    static void Put(const std::string& kind, const std::string& name, std::shared_ptr<void> asset);
+    /// Forgets every cached asset (loaders stay).
+    static void ClearCache();
+};
+
+}  // namespace engine

@@ -1,0 +1,357 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "engine/core/async_read.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("", -1)), kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    active_->SetLive(true);
+    kept_->SetLive(true);
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    UnloadAll();
+    systems_.clear();
+    pendingLoads_.clear();
+    gCurrent = previous_;
+}
+
+Engine& Engine::Get() { return *gCurrent; }
+bool Engine::Exists() { return gCurrent != nullptr; }
+
+void Engine::SetFatalError(std::string message) { SetFatalOnce(message); }
+
+void Engine::SetFatalOnce(const std::string& msg) {
+    if (!fatalError_.empty()) return;
+    fatalError_ = msg;
+    Log::Error(msg);
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------
+
+void Engine::AwakeComponent(Component& c) {
+    if (c.destroyed_ || !c.owner_ || !c.owner_->activeInHierarchy()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.destroyed_ || !c.owner_->activeInHierarchy()) return;
+    if (c.enabled_ && !c.enabledCalled_) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+    if (c.enabled_ && !c.started_ &&
+        std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+        pendingStart_.push_back(&c);
+}
+
+void Engine::Activate(GameObject& root) {
+    // Collect first: Awake may add, move or deactivate objects.
+    std::vector<Ref<Component>> list;
+    std::vector<Transform*> stack{&root.transform()};
+    std::vector<Transform*> order;
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        if (!t->gameObject().activeSelf()) continue;
+        order.push_back(t);
+        auto& kids = t->Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+    }
+    for (auto* t : order)
+        for (auto& c : t->gameObject().components_) list.push_back(c->SelfRef());
+    for (auto& ref : list)
+        if (Component* c = ref.get()) AwakeComponent(*c);
+}
+
+void Engine::Deactivate(GameObject& root) {
+    std::vector<Ref<Component>> list;
+    std::vector<Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        for (auto& c : t->gameObject().components_) list.push_back(c->SelfRef());
+        for (auto* k : t->Children()) stack.push_back(k);
+    }
+    for (auto& ref : list) {
+        Component* c = ref.get();
+        if (!c) continue;
+        // Deactivating an object stops its timed tasks, as it does in most engines.
+        tasks_.StopAll(*c);
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void Engine::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        auto batch = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (Component* c : batch) {
+            // A component destroyed before its Start is gone from the list (see DeleteObject).
+            if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+template <class Fn>
+void Engine::ForEachComponent(Fn&& fn) {
+    // Snapshot: hooks may create or destroy objects.
+    std::vector<Ref<Component>> list;
+    auto collect = [&](Scene& s) {
+        s.ForEach([&](GameObject& o) {
+            if (!o.activeSelf()) return;
+            for (auto& c : o.components_)
+                if (c->started_) list.push_back(c->SelfRef());
+        });
+    };
+    collect(*active_);
+    collect(*kept_);
+    for (auto& ref : list)
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*c);
+}
+
+// ---- frame loop ------------------------------------------------------------------------------
+
+void Engine::Tick(float realDelta) {
+    inFrame_ = true;
+    Clock& k = clock_;
+    float cut = std::min(std::max(realDelta, 0.0f), k.maximumDeltaTime);
+    k.unscaledDeltaTime = std::max(realDelta, 0.0f);
+    k.deltaTime = cut * k.timeScale;
+    k.time += k.deltaTime;
+    k.unscaledTime += k.unscaledDeltaTime;
+
+    for (auto& s : systems_) s->BeginFrame();
+    RunPendingStarts();
+    FixedSteps();
+    RunPendingStarts();
+    ForEachComponent([](Component& c) { c.Update(); });
+    tasks_.Run(k.time, k.unscaledTime, k.frameCount);
+    for (auto& s : systems_) s->AfterTasks();
+    ForEachComponent([](Component& c) { c.LateUpdate(); });
+    for (auto& s : systems_) s->Render();
+    ForEachComponent([](Component& c) { c.OnGUI(); });
+    for (auto& s : systems_) s->Interface();
+    ProcessDestroys();
+    ApplySceneLoad();
+    for (auto& s : systems_) s->EndFrame();
+    ++k.frameCount;
+    inFrame_ = false;
+}
+
+void Engine::FixedSteps() {
+    Clock& k = clock_;
+    fixedAccumulator_ += k.deltaTime;
+    int steps = 0;
+    // A small tolerance keeps 0.02 s steps from drifting one frame late through rounding.
+    while (fixedAccumulator_ + 1e-7 >= k.fixedDeltaTime && k.fixedDeltaTime > 0) {
+        fixedAccumulator_ -= k.fixedDeltaTime;
+        if (steps++ >= maxFixedStepsPerFrame) continue;
+        k.inFixedStep = true;
+        k.fixedTime += k.fixedDeltaTime;
+        ForEachComponent([](Component& c) { c.FixedUpdate(); });
+        for (auto& s : systems_) s->FixedStep(k.fixedDeltaTime);
+        k.inFixedStep = false;
+        RunPendingStarts();
+    }
+    if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+    Scene& s = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
+    auto obj = std::make_unique<GameObject>(std::move(name));
+    GameObject& ref = *obj;
+    ref.scene_ = &s;
+    if (parent) {
+        ref.transform_.parent_ = parent;
+        parent->children_.push_back(&ref.transform_);
+    }
+    s.Adopt(std::move(obj));
+    return ref;
+}
+
+GameObject* Engine::Instantiate(const Template& t, Vec3 position, float rotation, Transform* parent) {
+    if (!source_) {
+        Log::Error("Instantiate: no content source");
+        return nullptr;
+    }
+    Scene& s = parent && parent->gameObject().scene() ? *parent->gameObject().scene() : *active_;
+    std::string error;
+    bool wasLive = s.live_;
+    s.live_ = false;  // build quietly, then wake the whole copy at once
+    GameObject* root = source_->BuildTemplate(t, s, parent, error);
+    s.live_ = wasLive;
+    if (!root) {
+        Log::Error(error);
+        return nullptr;
+    }
+    root->transform().SetPosition(position);
+    root->transform().SetRotation(rotation);
+    if (s.live_ && root->activeInHierarchy()) Activate(*root);
+    return root;
+}
+
+void Engine::Destroy(GameObject* obj, float delay) {
+    if (!obj) return;
+    if (delay > 0) {
+        delayedDestroys_.push_back({obj->SelfRef(), clock_.time + static_cast<double>(delay)});
+        return;
+    }
+    obj->destroyRequested_ = true;
+    destroyQueue_.push_back(obj->SelfRef());
+    if (!inFrame_) ProcessDestroys();
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c) return;
+    destroyComponents_.push_back(c->SelfRef());
+    if (!inFrame_) ProcessDestroys();
+}
+
+void Engine::DontDestroyOnLoad(GameObject& obj) {
+    GameObject* root = &obj;
+    while (root->transform().Parent()) root = &root->transform().Parent()->gameObject();
+    if (root->scene_ == kept_.get()) return;
+    root->SetSceneRecursive(kept_.get());
+    // Adopt put it last among the kept roots; Release removed it from the old scene's roots.
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    if (GameObject* o = active_->FindByName(name)) return o;
+    return kept_->FindByName(name);
+}
+
+std::vector<GameObject*> Engine::FindWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachLoadedObject([&](GameObject& o) {
+        if (o.tag == tag && o.activeInHierarchy()) out.push_back(&o);
+    });
+    return out;
+}
+
+void Engine::ForEachLoadedObject(const std::function<void(GameObject&)>& fn) const {
+    active_->ForEach(fn);
+    kept_->ForEach(fn);
+}
+
+void Engine::DestroyNow(GameObject& root) {
+    // Hooks first, for the whole subtree, then the objects go.
+    std::vector<GameObject*> all;
+    std::vector<Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        all.push_back(&t->gameObject());
+        for (auto* k : t->Children()) stack.push_back(k);
+    }
+    for (GameObject* o : all) {
+        o->destroyRequested_ = true;
+        for (auto& c : o->components_) {
+            if (c->destroyed_) continue;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
+            tasks_.StopAll(*c);
+            tasks_.CancelInvoke(*c, "");
+        }
+    }
+    DeleteObject(root);
+}
+
+void Engine::DeleteObject(GameObject& root) {
+    std::vector<GameObject*> all;
+    std::vector<Transform*> stack{&root.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        all.push_back(&t->gameObject());
+        for (auto* k : t->Children()) stack.push_back(k);
+    }
+    for (GameObject* o : all) {
+        for (auto& s : systems_) s->OnObjectDestroyed(*o);
+        for (auto& c : o->components_) {
+            c->token_->alive = false;
+            std::erase(pendingStart_, c.get());
+        }
+        o->token_->alive = false;
+    }
+    Scene* scene = root.scene_;
+    root.transform_.Detach();
+    // Children first, so no object outlives its parent's storage.
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        GameObject* o = *it;
+        o->transform_.children_.clear();
+        o->transform_.parent_ = nullptr;
+        if (scene) scene->Release(*o).reset();
+    }
+}
+
+void Engine::ProcessDestroys() {
+    for (auto& d : delayedDestroys_)
+        if (d.obj && d.due <= clock_.time) {
+            d.obj->destroyRequested_ = true;
+            destroyQueue_.push_back(d.obj);
+            d.obj = nullptr;
+        }
+    std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj; });
+    // OnDestroy may ask for more destruction: loop until the queues are empty.
+    while (!destroyQueue_.empty() || !destroyComponents_.empty()) {
+        auto comps = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c || c->destroyed_) continue;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            c->destroyed_ = true;
+            if (c->awoken_) c->OnDestroy();
+            tasks_.StopAll(*c);
+            tasks_.CancelInvoke(*c, "");
+            c->token_->alive = false;
+            std::erase(pendingStart_, c);
+            auto& list = c->owner_->components_;
+            std::erase_if(list, [c](auto& p) { return p.get() == c; });
+        }
+        auto objs = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objs)
+            if (GameObject* o = ref.get()) DestroyNow(*o);
+    }
+}
+
+void Engine::UnloadAll() {
+    auto clear = [&](Scene& s) {
+        for (auto* r : s.Roots()) DestroyNow(*r);
+    };
+    clear(*active_);
+    clear(*kept_);
+    tasks_.Clear();
+    pendingStart_.clear();
+}
+
+}  // namespace engine

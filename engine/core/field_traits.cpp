@@ -1,0 +1,69 @@
+#include "engine/core/field_traits.h"
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+
+void LoadContext::Fail(std::string_view field, std::string_view expected, const nlohmann::json& got) const {
+    std::string shown = got.dump();
+    if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+    throw ContentError(Where(field) + ": expected " + std::string(expected) + ", got " + shown);
+}
+
+void ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
+                std::string_view f, std::string_view expected) {
+    if (!j.is_array() || j.size() < minCount || j.size() > maxCount) ctx.Fail(f, expected, j);
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number()) ctx.Fail(f, expected, j);
+        out[i] = j[i].get<float>();
+    }
+}
+
+void FieldTraits<Color>::Read(const nlohmann::json& j, Color& c, LoadContext& ctx, std::string_view f) {
+    // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.Fail(f, "a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+        auto hex = [&](size_t at) {
+            unsigned v = 0;
+            for (size_t i = at; i < at + 2; ++i) {
+                char ch = s[i];
+                unsigned d = ch >= '0' && ch <= '9'   ? static_cast<unsigned>(ch - '0')
+                             : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
+                             : ch >= 'A' && ch <= 'F' ? static_cast<unsigned>(ch - 'A' + 10)
+                                                      : 99u;
+                if (d == 99u) ctx.Fail(f, "a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+                v = v * 16 + d;
+            }
+            return static_cast<float>(v) / 255.0f;
+        };
+        c = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+        return;
+    }
+    c.a = 1;
+    ReadFloats(j, &c.r, 3, 4, ctx, f, "[r, g, b] or [r, g, b, a]");
+}
+
+GameObject* ResolveOrFail(const std::string& path, LoadContext& ctx, const std::string& field) {
+    GameObject* obj = ctx.ResolveObject(path);
+    if (!obj) throw ContentError(ctx.Where(field) + ": no object at \"" + path + "\"");
+    return obj;
+}
+
+Component* FirstComponentMatching(GameObject& obj, bool (*matches)(Component&)) {
+    for (auto& c : obj.Components())
+        if (matches(*c)) return c.get();
+    return nullptr;
+}
+
+void FieldTraits<Ref<GameObject>>::Read(const nlohmann::json& j, Ref<GameObject>& out, LoadContext& ctx,
+                                       std::string_view f) {
+    out = nullptr;
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
+    if (!j.is_string()) ctx.Fail(f, "an object path", j);
+    std::string path = j.get<std::string>(), field(f);
+    LoadContext* c = &ctx;
+    ctx.Defer([&out, path, field, c] { out = ResolveOrFail(path, *c, field)->SelfRef(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/assets.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+
+/// A content file that cannot be used: the message names the place and what was expected.
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What a field reader needs while a scene or template is being built: where it is (for
+/// messages), and a place to put reference fix-ups that run once every object exists.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    /// "object path, Component.field" of the value being read, for messages.
+    virtual std::string Where(std::string_view field) const = 0;
+    /// Resolves an object reference written in content (see the content loader for the forms).
+    virtual GameObject* ResolveObject(const std::string& path) const = 0;
+    /// Runs `fix` after every object of the file exists.
+    virtual void Defer(std::function<void()> fix) = 0;
+
+    /// Throws a ContentError naming the place.
+    [[noreturn]] void Fail(std::string_view field, std::string_view expected, const nlohmann::json& got) const;
+};
+
+/// How a field of type T is read from content. Specialise for new field types.
+template <class T, class Enable = void>
+struct FieldTraits;
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx, std::string_view f) {
+        if (!j.is_number()) ctx.Fail(f, "a number", j);
+        if constexpr (std::is_integral_v<T>) {
+            if (!j.is_number_integer()) ctx.Fail(f, "a whole number", j);
+        }
+        out = j.get<T>();
+    }
+};
+
+template <>
+struct FieldTraits<bool> {
+    static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx, std::string_view f) {
+        if (!j.is_boolean()) ctx.Fail(f, "true or false", j);
+        out = j.get<bool>();
+    }
+};
+
+template <>
+struct FieldTraits<std::string> {
+    static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx, std::string_view f) {
+        if (!j.is_string()) ctx.Fail(f, "a string", j);
+        out = j.get<std::string>();
+    }
+};
+
+/// Reads an array of N numbers into floats (vectors and colours).
+void ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
+                std::string_view f, std::string_view expected);
+
+template <>
+struct FieldTraits<Vec2> {
+    static void Read(const nlohmann::json& j, Vec2& v, LoadContext& ctx, std::string_view f) {
+        ReadFloats(j, &v.x, 2, 2, ctx, f, "[x, y]");
+    }
+};
+template <>
+struct FieldTraits<Vec3> {
+    static void Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx, std::string_view f) {
+        v.z = 0;
+        ReadFloats(j, &v.x, 2, 3, ctx, f, "[x, y] or [x, y, z]");
+    }
+};
+template <>
+struct FieldTraits<Color> {
+    static void Read(const nlohmann::json& j, Color& c, LoadContext& ctx, std::string_view f);
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx, std::string_view f) {
+        if (!j.is_array()) ctx.Fail(f, "a list", j);
+        out.clear();
+        out.resize(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            std::string itemName = std::string(f) + "[" + std::to_string(i) + "]";
+            FieldTraits<T>::Read(j[i], out[i], ctx, itemName);
+        }
+    }
+};
+
+/// Resolves `path` in `ctx` into the object or its first component of type T; throws if absent.
+GameObject* ResolveOrFail(const std::string& path, LoadContext& ctx, const std::string& field);
+Component* FirstComponentMatching(GameObject& obj, bool (*matches)(Component&));
+
+/// Object references: a path string (see the content loader), or null for none.
+template <>
+struct FieldTraits<Ref<GameObject>> {
+    static void Read(const nlohmann::json& j, Ref<GameObject>& out, LoadContext& ctx, std::string_view f);
+};
+
+/// Component references: the path of the object; its first component of type T is taken.
+template <class T>
+struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx, std::string_view f) {
+        out = nullptr;
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
+        if (!j.is_string()) ctx.Fail(f, "an object path", j);
+        std::string path = j.get<std::string>(), field(f);
+        LoadContext* c = &ctx;
+        ctx.Defer([&out, path, field, c] {
+            GameObject* obj = ResolveOrFail(path, *c, field);
+            Component* comp = FirstComponentMatching(*obj, [](Component& x) { return dynamic_cast<T*>(&x) != nullptr; });
+            if (!comp)
+                throw ContentError(c->Where(field) + ": object \"" + path + "\" has no component of the expected type");
+            out = static_cast<T*>(comp)->template SelfRef<T>();
+        });
+    }
+};
+
+/// Asset references: the asset's name (null or "" for none).
+template <class T>
+struct FieldTraits<std::shared_ptr<T>, std::void_t<decltype(AssetTraits<T>::kind)>> {
+    static void Read(const nlohmann::json& j, std::shared_ptr<T>& out, LoadContext& ctx, std::string_view f) {
+        out = nullptr;
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
+        if (!j.is_string()) ctx.Fail(f, std::string("the name of a ") + AssetTraits<T>::kind, j);
+        std::string error;
+        out = Assets::Load<T>(j.get<std::string>(), error);
+        if (!out) throw ContentError(ctx.Where(f) + ": " + error);
+    }
+};
+
+/// Describes a plain record's members for content (records inside component fields).
+template <class S>
+struct RecordFields;
+
+template <class S>
+struct FieldTraits<S, std::void_t<decltype(RecordFields<S>::Describe)>> {
+    static void Read(const nlohmann::json& j, S& out, LoadContext& ctx, std::string_view f) {
+        if (!j.is_object()) ctx.Fail(f, "an object", j);
+        RecordFields<S>::Describe(
+            [&](std::string_view name, auto S::*member) {
+                auto it = j.find(std::string(name));
+                if (it == j.end()) return;
+                using M = std::remove_reference_t<decltype(out.*member)>;
+                FieldTraits<M>::Read(*it, out.*member, ctx, std::string(f) + "." + std::string(name));
+            });
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool known = false;
+            RecordFields<S>::Describe([&](std::string_view name, auto) { known = known || name == it.key(); });
+            if (!known) throw ContentError(ctx.Where(f) + ": unknown field \"" + it.key() + "\"");
+        }
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+/// The game's seedable random source (one per engine; `--seed` fixes it for repeatable runs).
+class Random {
+public:
+    /// Restarts the sequence from `seed`.
+    static void InitState(std::uint32_t seed);
+    /// An integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
+    static int Range(int minInclusive, int maxExclusive);
+    /// A float in [minInclusive, maxInclusive].
+    static float Range(float minInclusive, float maxInclusive);
+    /// A float in [0, 1].
+    static float value();
+};
+
+}  // namespace engine

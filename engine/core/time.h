@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+/// The clocks of the frame loop. Read through the static accessors; the engine advances them.
+struct Clock {
+    float deltaTime = 0;          // scaled seconds of this frame
+    float unscaledDeltaTime = 0;  // real seconds of this frame
+    float timeScale = 1;
+    float fixedDeltaTime = 0.02f;
+    float maximumDeltaTime = 0.1f;  // longer frames are cut to this (a stall is not a leap)
+    double time = 0;                // game seconds since start
+    double unscaledTime = 0;        // real seconds since start
+    double fixedTime = 0;           // game seconds at the last fixed step
+    std::int64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+/// Frame time as the game reads it.
+class Time {
+public:
+    /// Seconds of game time of this frame (the fixed step inside FixedUpdate).
+    static float deltaTime();
+    /// Real seconds of this frame, untouched by the time scale.
+    static float unscaledDeltaTime();
+    /// Game seconds since start.
+    static double time();
+    /// Real seconds since start.
+    static double unscaledTime();
+    /// 0 pauses game time (physics, game-time waits, tweens); 1 is normal speed.
+    static float timeScale();
+    static void SetTimeScale(float scale);
+    /// Seconds of game time per fixed step (0.02).
+    static float fixedDeltaTime();
+    /// Frames completed since start.
+    static std::int64_t frameCount();
+};
+
+}  // namespace engine
