@@ -138,6 +138,7 @@ void Engine::Tick(float realDelta) {
     k.deltaTime = cut * k.timeScale;
     k.time += k.deltaTime;
     k.unscaledTime += k.unscaledDeltaTime;
+    tasks_.SetClocks(k.time, k.unscaledTime, k.frameCount);
 
     for (auto& s : systems_) s->BeginFrame();
     RunPendingStarts();

@@ -48,9 +48,10 @@ public:
     /// An editor field set by name from scene and template files.
     template <class V>
     TypeBuilder& Field(std::string name, V T::*member) {
-        info_->fields.push_back({std::move(name), [member, n = name](Component& c, const nlohmann::json& j,
-                                                                     LoadContext& ctx) {
-                                     FieldTraits<V>::Read(j, static_cast<T&>(c).*member, ctx, n);
+        std::string label = name;
+        info_->fields.push_back({std::move(name), [member, label](Component& c, const nlohmann::json& j,
+                                                                  LoadContext& ctx) {
+                                     FieldTraits<V>::Read(j, static_cast<T&>(c).*member, ctx, label);
                                  }});
         return *this;
     }

@@ -36,6 +36,12 @@ public:
     /// True if `owner` has a pending call named `name` (any when empty).
     bool IsInvoking(const Component& owner, const std::string& name) const;
 
+    /// Sets the clocks at the start of a frame, so waits begun during the frame count from it.
+    void SetClocks(double gameTime, double realTime, long long frame) {
+        gameTime_ = gameTime;
+        realTime_ = realTime;
+        frame_ = frame;
+    }
     /// Advances the clocks and resumes every task and call that is due. `frame` is the frame
     /// number; a task that waits for the next frame resumes once the number has moved on.
     void Run(double gameTime, double realTime, long long frame);
@@ -73,7 +79,7 @@ private:
     unsigned long long nextId_ = 1;
     unsigned long long nextOrder_ = 1;
     double gameTime_ = 0, realTime_ = 0;
-    long long frame_ = 0;
+    long long frame_ = -1;  // tasks started before the first frame resume in frame 0
     bool running_ = false;
     // The task being resumed right now, which cannot be destroyed from inside itself.
     unsigned long long currentId_ = 0;

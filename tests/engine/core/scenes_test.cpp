@@ -1,0 +1,204 @@
+// Scenes from content: building, references, templates, keep-across-loads, background loads,
+// and the one-line errors of broken files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/content/content_loader.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+namespace {
+
+std::vector<std::string> gProbeEvents;
+
+class Probe : public Component {
+public:
+    std::string label;
+    Ref<GameObject> target;
+    float speed = 0;
+    std::vector<int> values;
+    bool keep = false;
+    void Awake() override {
+        gProbeEvents.push_back(label + ".Awake");
+        if (keep) Engine::Get().DontDestroyOnLoad(gameObject());
+    }
+    void Start() override { gProbeEvents.push_back(label + ".Start"); }
+    void OnDestroy() override { gProbeEvents.push_back(label + ".OnDestroy"); }
+};
+
+BRAMBLE_COMPONENT(Probe) {
+    r.Field("label", &Probe::label)
+        .Field("target", &Probe::target)
+        .Field("speed", &Probe::speed)
+        .Field("values", &Probe::values)
+        .Field("keep", &Probe::keep);
+}
+
+const std::filesystem::path kFixtures = std::filesystem::path(BRAMBLE_TEST_DIR) / "fixtures";
+
+class ScenesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BRAMBLE_REGISTER(Probe);
+        gProbeEvents.clear();
+        Assets::SetContentRoot(kFixtures / "content");
+        ContentLoader::RegisterTemplateLoader();
+        std::string error;
+        ASSERT_TRUE(ProjectSettings::Load(kFixtures / "content/project.json", error)) << error;
+        std::vector<std::string> list;
+        ASSERT_TRUE(ReadSceneList(kFixtures / "content/scenes.json", list, error)) << error;
+        engine.SetSceneList(list);
+        engine.SetSceneSource(std::make_shared<ContentLoader>());
+    }
+    Engine engine;
+};
+
+TEST_F(ScenesTest, BuildsObjectsFieldsReferencesAndTemplatesThenWakesThemBeforeAnyStart) {
+    ASSERT_TRUE(engine.LoadScene(0));
+    ASSERT_EQ(engine.ActiveScene().name(), "First");
+    GameObject* root = engine.ActiveScene().FindPath("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tag, "Player");
+    EXPECT_EQ(root->layer, 14);
+    EXPECT_EQ(root->transform().Position(), (Vec3{1, 2, 0}));
+    auto* probe = root->GetComponent<Probe>();
+    EXPECT_FLOAT_EQ(probe->speed, 2.5f);
+    EXPECT_EQ(probe->values, (std::vector<int>{1, 2, 3}));
+    ASSERT_TRUE(probe->target);
+    EXPECT_EQ(probe->target->name, "Child");
+    EXPECT_EQ(probe->target->GetComponent<Probe>()->target.get(), root);
+
+    GameObject* coin = engine.ActiveScene().FindPath("Coin A");
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->tag, "coin");
+    EXPECT_EQ(coin->GetComponent<Probe>()->label, "coinA");
+    EXPECT_EQ(coin->GetComponent<Probe>()->target->name, "Shine");
+
+    // Inactive "Child" is not woken; every Awake comes before the first Start.
+    engine.Tick(1.0f / 60);
+    std::vector<std::string> expected = {"keeper.Awake", "root.Awake", "coinA.Awake", "keeper.Start",
+                                         "root.Start", "coinA.Start"};
+    EXPECT_EQ(gProbeEvents, expected);
+}
+
+TEST_F(ScenesTest, TemplateCopiesAreIndependentAndWakeAtOnce) {
+    ASSERT_TRUE(engine.LoadScene(0));
+    auto t = Assets::Load<Template>("Coin");
+    ASSERT_TRUE(t);
+    gProbeEvents.clear();
+    GameObject* a = engine.Instantiate(*t, {3, 4, 0});
+    GameObject* b = engine.Instantiate(*t, {6, 0, 0}, 0, &engine.ActiveScene().FindPath("Root")->transform());
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(gProbeEvents, (std::vector<std::string>{"coin.Awake", "coin.Awake"}));
+    EXPECT_EQ(a->transform().Position(), (Vec3{3, 4, 0}));
+    EXPECT_EQ(b->transform().Position(), (Vec3{6, 0, 0}));
+    EXPECT_EQ(a->GetComponent<Probe>()->target->transform().Parent(), &a->transform());
+    EXPECT_NE(a->GetComponent<Probe>()->target.get(), b->GetComponent<Probe>()->target.get());
+}
+
+TEST_F(ScenesTest, KeptObjectsSurviveASceneLoadOthersAreDestroyed) {
+    ASSERT_TRUE(engine.LoadScene("First"));
+    engine.Tick(1.0f / 60);
+    gProbeEvents.clear();
+    engine.LoadScene(1);  // outside a frame: at once
+    EXPECT_EQ(engine.ActiveScene().name(), "Second");
+    EXPECT_NE(engine.Find("Keeper"), nullptr);
+    EXPECT_EQ(engine.Find("Root"), nullptr);
+    EXPECT_NE(std::find(gProbeEvents.begin(), gProbeEvents.end(), "root.OnDestroy"), gProbeEvents.end());
+    EXPECT_EQ(std::find(gProbeEvents.begin(), gProbeEvents.end(), "keeper.OnDestroy"), gProbeEvents.end());
+    // Old scene goes before the new one wakes.
+    auto pos = [&](const std::string& s) { return std::find(gProbeEvents.begin(), gProbeEvents.end(), s); };
+    EXPECT_LT(pos("root.OnDestroy"), pos("second.Awake"));
+}
+
+class Loader : public Component {
+public:
+    std::shared_ptr<AsyncLoad> op;
+    int framesAfterAsk = 0;
+    void Update() override {
+        if (!op) op = Engine::Get().LoadSceneAsync("Second");
+    }
+};
+
+TEST_F(ScenesTest, BackgroundLoadReplacesTheSceneWhenReady) {
+    ASSERT_TRUE(engine.LoadScene("First"));
+    auto& loader = engine.CreateObject("loader").AddComponent<Loader>();
+    engine.Tick(1.0f / 60);
+    auto op = loader.op;
+    ASSERT_TRUE(op);
+    for (int i = 0; i < 600 && !op->isDone; ++i) engine.Tick(1.0f / 60);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FALSE(op->failed);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
+    EXPECT_EQ(engine.ActiveScene().name(), "Second");
+    EXPECT_EQ(engine.ActiveScene().buildIndex(), 1);
+}
+
+TEST_F(ScenesTest, SceneChangeAskedDuringAFrameHappensAtItsEnd) {
+    ASSERT_TRUE(engine.LoadScene("First"));
+    struct Switcher : Component {
+        std::string seenDuringFrame;
+        void Update() override {
+            Engine::Get().LoadScene(1);
+            seenDuringFrame = Engine::Get().ActiveScene().name();
+        }
+    };
+    auto& s = engine.CreateObject("switcher").AddComponent<Switcher>();
+    auto ref = s.SelfRef<Switcher>();
+    engine.Tick(1.0f / 60);
+    EXPECT_EQ(engine.ActiveScene().name(), "Second");
+    EXPECT_FALSE(ref);  // the switcher lived in the old scene
+}
+
+struct BrokenCase {
+    const char* file;
+    const char* mustSay;
+};
+
+class BrokenContentTest : public ScenesTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenContentTest, StopsWithOneLineNamingTheFileAndThePlace) {
+    // Each broken file is copied in as scene "Broken" of a scratch content folder.
+    auto dir = std::filesystem::temp_directory_path() / ("bramble-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::copy(kFixtures / "content/templates", dir / "templates",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(kFixtures / "broken" / GetParam().file, dir / "scenes/Broken.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    Assets::SetContentRoot(dir);
+    Log::BeginCapture();
+    bool ok = engine.LoadScene("Broken");
+    Log::EndCapture();
+    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(ok);
+    const std::string& error = engine.FatalError();
+    EXPECT_NE(error.find("Broken.json"), std::string::npos) << error;
+    EXPECT_NE(error.find(GetParam().mustSay), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);  // nothing half-built was kept
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BrokenContentTest,
+    ::testing::Values(BrokenCase{"bad_json.json", "Broken.json:2:"},
+                      BrokenCase{"unknown_component.json", "A/B: unknown component type \"Nope\""},
+                      BrokenCase{"unknown_field.json", "Probe has no field \"sped\""},
+                      BrokenCase{"wrong_type.json", "A, Probe.speed: expected a number, got \"fast\""},
+                      BrokenCase{"wrong_list_item.json", "Probe.values[1]: expected a number"},
+                      BrokenCase{"dangling_reference.json", "A, Probe.target: no object at \"./Missing\""},
+                      BrokenCase{"unknown_template.json", "no template \"Ghost\""},
+                      BrokenCase{"unknown_tag.json", "unknown tag \"enemyy\""},
+                      BrokenCase{"bad_layer.json", "\"layer\" must be 0..31"},
+                      BrokenCase{"not_a_scene.json", "a scene file is"},
+                      BrokenCase{"unknown_key.json", "unknown key \"postion\""},
+                      BrokenCase{"bad_vector.json", "transform.position: expected [x, y]"}),
+    [](const auto& param) {
+        std::string n = param.param.file;
+        return n.substr(0, n.find('.'));
+    });
+
+}  // namespace
+}  // namespace engine
