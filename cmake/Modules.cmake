@@ -3,6 +3,10 @@
 function(bramble_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wsuggest-override
                                            -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 reports false -Wrestrict hits in std::string concatenation at -O2 and above.
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(BRAMBLE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -84,10 +85,26 @@ public:
     /// True if a named call of `method` is pending.
     bool IsInvoking(std::string_view method) const;
 
+    /// Frame passes a type takes part in (bits of Pass); set from the type when it is made, so
+    /// objects that do not override a hook cost nothing in that pass.
+    enum Pass : unsigned { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kAllPasses = 15 };
+    template <class T>
+    static constexpr unsigned PassesOf() {
+        unsigned p = 0;
+        if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) p |= kUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) p |= kFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) p |= kLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>) p |= kOnGUI;
+        return p;
+    }
+    unsigned passes() const { return passes_; }
+    void SetPasses(unsigned p) { passes_ = p; }
+
 private:
     friend class GameObject;
     friend class Engine;
     friend class Registry;
+    unsigned passes_ = kAllPasses;
     GameObject* owner_ = nullptr;
     std::shared_ptr<LifeToken> token_;
     std::string typeName_;

@@ -112,20 +112,27 @@ void Engine::RunPendingStarts() {
 }
 
 template <class Fn>
-void Engine::ForEachComponent(Fn&& fn) {
-    // Snapshot: hooks may create or destroy objects.
-    std::vector<Ref<Component>> list;
+void Engine::ForEachComponent(unsigned pass, Fn&& fn) {
+    // Snapshot: hooks may create objects or ask for destruction. Nothing is freed before the end
+    // of the frame, so the pointers stay valid for the whole pass.
+    std::vector<Component*>& list = passBuffer_;
+    list.clear();
     auto collect = [&](Scene& s) {
         s.ForEach([&](GameObject& o) {
             if (!o.activeSelf()) return;
             for (auto& c : o.components_)
-                if (c->started_) list.push_back(c->SelfRef());
+                if ((c->passes_ & pass) && c->started_) list.push_back(c.get());
         });
     };
     collect(*active_);
     collect(*kept_);
-    for (auto& ref : list)
-        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) fn(*c);
+    // The buffer may be reused by a nested pass: work on a copy when that could happen.
+    std::vector<Component*> snapshot;
+    snapshot.swap(list);
+    for (Component* c : snapshot)
+        if (c->isActiveAndEnabled()) fn(*c);
+    snapshot.clear();
+    if (passBuffer_.capacity() < snapshot.capacity()) passBuffer_.swap(snapshot);
 }
 
 // ---- frame loop ------------------------------------------------------------------------------
@@ -144,12 +151,12 @@ void Engine::Tick(float realDelta) {
     RunPendingStarts();
     FixedSteps();
     RunPendingStarts();
-    ForEachComponent([](Component& c) { c.Update(); });
+    ForEachComponent(Component::kUpdate, [](Component& c) { c.Update(); });
     tasks_.Run(k.time, k.unscaledTime, k.frameCount);
     for (auto& s : systems_) s->AfterTasks();
-    ForEachComponent([](Component& c) { c.LateUpdate(); });
+    ForEachComponent(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
     for (auto& s : systems_) s->Render();
-    ForEachComponent([](Component& c) { c.OnGUI(); });
+    ForEachComponent(Component::kOnGUI, [](Component& c) { c.OnGUI(); });
     for (auto& s : systems_) s->Interface();
     ProcessDestroys();
     ApplySceneLoad();
@@ -168,7 +175,7 @@ void Engine::FixedSteps() {
         if (steps++ >= maxFixedStepsPerFrame) continue;
         k.inFixedStep = true;
         k.fixedTime += k.fixedDeltaTime;
-        ForEachComponent([](Component& c) { c.FixedUpdate(); });
+        ForEachComponent(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
         for (auto& s : systems_) s->FixedStep(k.fixedDeltaTime);
         k.inFixedStep = false;
         RunPendingStarts();

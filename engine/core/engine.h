@@ -184,7 +184,7 @@ private:
     void RunPendingStarts();
     void FixedSteps();
     template <class Fn>
-    void ForEachComponent(Fn&& fn);
+    void ForEachComponent(unsigned pass, Fn&& fn);
     void ProcessDestroys();
     void ApplySceneLoad();
     bool ReplaceScene(const std::string& name, int index, const SceneData* data);
@@ -218,6 +218,7 @@ private:
     std::string fatalError_;
     bool inFrame_ = false;
     double fixedAccumulator_ = 0;
+    std::vector<Component*> passBuffer_;
     Engine* previous_ = nullptr;
 };
 

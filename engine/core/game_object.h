@@ -49,6 +49,7 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->SetPasses(Component::PassesOf<T>());
         T& ref = *c;
         Attach(std::move(c));
         return ref;

@@ -91,6 +91,7 @@ public:
         info.type = &typeid(T);
         info.create = [name] {
             auto c = std::make_unique<T>();
+            c->SetPasses(Component::PassesOf<T>());
             SetTypeName(*c, name);
             return std::unique_ptr<Component>(std::move(c));
         };

@@ -2,7 +2,9 @@
 // and the one-line errors of broken files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
@@ -129,7 +131,11 @@ TEST_F(ScenesTest, BackgroundLoadReplacesTheSceneWhenReady) {
     engine.Tick(1.0f / 60);
     auto op = loader.op;
     ASSERT_TRUE(op);
-    for (int i = 0; i < 600 && !op->isDone; ++i) engine.Tick(1.0f / 60);
+    // The read runs on a worker thread: give it real time, up to a few seconds.
+    for (int i = 0; i < 5000 && !op->isDone; ++i) {
+        engine.Tick(1.0f / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_TRUE(op->isDone);
     EXPECT_FALSE(op->failed);
     EXPECT_FLOAT_EQ(op->progress, 1.0f);

@@ -1,0 +1,115 @@
+#include "app/options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ValidLevel(const std::string& s) {
+    auto dash = s.find('-');
+    if (dash == std::string::npos) return false;
+    int stage = 0, level = 0;
+    return ParseNumber(s.substr(0, dash), stage) && ParseNumber(s.substr(dash + 1), level) && stage >= 1 &&
+           stage <= 2 && level >= 1 && level <= 10;
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return "Usage: bramble-dash [options]\n"
+           "\n"
+           "Bramble Dash, a side-scrolling runner. Click, tap or press Space to jump; hold to jump\n"
+           "higher. Escape is the back key.\n"
+           "\n"
+           "Options:\n"
+           "  --headless           no window and no audio device; fixed frame time of 1/60 s, as fast\n"
+           "                       as the machine can; draws only the frames a screenshot needs\n"
+           "  --frames N           stop after N frames\n"
+           "  --scene NAME         open the scene NAME instead of the first scene\n"
+           "  --level S-L          open the level scene on stage S, level L (for example 1-1)\n"
+           "  --data-dir DIR       folder for progress, preferences and the log\n"
+           "                       (default: $XDG_DATA_HOME/BrambleDash)\n"
+           "  --content-dir DIR    folder of the game's content (scenes, art, sounds)\n"
+           "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
+           "  --report FILE        write a JSON report of the run when it ends\n"
+           "  --seed N             seed of the random source, for repeatable runs\n"
+           "  --input FILE         scripted input: a JSON list of timed pointer and key events\n"
+           "  --network MODE       what the network check reports: none, wifi or carrier\n"
+           "                       (default: detected)\n"
+           "  --help               print this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            long long n = 0;
+            if (!ParseNumber(v, n) || n < 1) {
+                r.error = "--frames wants a whole number of at least 1, got \"" + v + "\"";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--level") {
+            if (!value(o.level)) return r;
+            if (!ValidLevel(o.level)) {
+                r.error = "--level wants STAGE-LEVEL with a stage of 1-2 and a level of 1-10, got \"" + o.level + "\"";
+                return r;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--content-dir") {
+            if (!value(o.contentDir)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return r;
+        } else if (a == "--report") {
+            if (!value(o.report)) return r;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            std::uint32_t s = 0;
+            if (!ParseNumber(v, s)) {
+                r.error = "--seed wants a whole number from 0 to 4294967295, got \"" + v + "\"";
+                return r;
+            }
+            o.seed = s;
+        } else if (a == "--input") {
+            if (!value(o.input)) return r;
+        } else if (a == "--network") {
+            if (!value(o.network)) return r;
+            if (o.network != "none" && o.network != "wifi" && o.network != "carrier") {
+                r.error = "--network wants none, wifi or carrier, got \"" + o.network + "\"";
+                return r;
+            }
+        } else {
+            r.error = "unknown option \"" + a + "\" (see --help)";
+            return r;
+        }
+    }
+    if (!o.scene.empty() && !o.level.empty()) r.error = "--scene and --level cannot be used together";
+    return r;
+}
+
+}  // namespace app
