@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Sprite;
+
+/// One corner of a drawn triangle mesh: position (world units, or canvas pixels in the
+/// interface pass), colour (multiplied with the texture) and texture coordinates (0..1, v down).
+struct Vertex {
+    Vec2 pos;
+    Color color{1, 1, 1, 1};
+    Vec2 uv;
+};
+
+/// Index of the draw layer `name` in ProjectSettings::Current().sortingLayers (back to front).
+/// An unknown name goes to "Default" (index of "Default" in the list, or 0), with one warning
+/// per name.
+int SortingLayerIndex(std::string_view name);
+
+// ---- world pass ------------------------------------------------------------------------------
+// Submissions made any time during a frame (components' LateUpdate, systems' Render ...) are
+// drawn at the end of the frame through the main camera, sorted by draw layer, then order
+// within the layer, then z (larger z is farther away and drawn first), then submission order.
+// Sprites passed by reference must be owned by a shared_ptr (assets are) or outlive the frame.
+
+/// Draws `sprite` with its pivot at `worldPos`, rotated `rotationDeg` counter-clockwise, scaled
+/// by `scale` (negative mirrors), tinted by `color`.
+void DrawSprite(const Sprite& sprite, Vec3 worldPos, float rotationDeg, Vec2 scale, Color color,
+                int layerIndex, int order, bool flipX = false, bool flipY = false);
+/// Draws triangles (`indices` in threes) with positions in world units; `texture` may be null
+/// for plain colour. `z` only orders the mesh against others of the same layer and order.
+void DrawGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices, const Sprite* texture,
+                  int layerIndex, int order, float z = 0);
+
+// ---- interface pass --------------------------------------------------------------------------
+// Canvas space: reference pixels (1700 x 960), origin bottom-left, y up, letterboxed to the
+// window. Items are drawn after the world, by canvas order, then in submission order.
+
+/// Triangles in canvas pixels; `clip` (canvas pixels) limits drawing to a rectangle.
+void DrawUiGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices, const Sprite* texture,
+                    int canvasOrder, std::optional<Rect> clip = std::nullopt);
+
+// ---- immediate-mode pass ---------------------------------------------------------------------
+// Screen space: window pixels, `screenRect` = (left, top, width, height), y down. Drawn last,
+// over the world and every canvas. Lower depth is drawn later, on top (depth -1000 covers
+// everything drawn with a higher depth); equal depths keep submission order.
+
+/// Stretches `sprite` over `screenRect`, tinted by `color`.
+void DrawTextureOnScreen(const Sprite& sprite, Rect screenRect, Color color, int depth);
+/// Fills `screenRect` with `color`.
+void DrawRectOnScreen(Rect screenRect, Color color, int depth);
+/// The current colour of the immediate-mode interface (white); callers multiply their own tint.
+Color& GuiColor();
+
+/// True when this frame's submissions will be drawn (a headless run draws only frames it
+/// captures); callers may skip building geometry otherwise.
+bool IsDrawingFrame();
+
+/// The frame's collected submissions. The renderer owns one and makes it active; with no active
+/// list every Draw call above does nothing.
+class DrawList {
+  public:
+    /// What one submission draws.
+    struct Item {
+        enum class Kind { Sprite, Geometry } kind = Kind::Sprite;
+        std::shared_ptr<const Sprite> keep;  // keeps an owned sprite alive until drawn
+        const Sprite* sprite = nullptr;
+        Vec3 pos;
+        float rotation = 0;
+        Vec2 scale{1, 1};
+        Color color;
+        bool flipX = false, flipY = false;
+        std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        std::optional<Rect> clip;
+        int layer = 0, order = 0;
+        std::uint64_t seq = 0;
+    };
+    /// One pass's items and the vertices and indices their meshes use.
+    struct Pass {
+        std::vector<Item> items;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+        void Clear();
+    };
+
+    Pass world, ui, immediate;
+
+    /// The list that receives submissions, or nullptr.
+    static DrawList* Active();
+    /// Makes `list` the receiving one (nullptr stops collecting).
+    static void SetActive(DrawList* list);
+    /// Whether the active list's frame is drawn (see IsDrawingFrame).
+    bool drawing = true;
+
+    /// Adds a mesh to `pass`; returns the new item for the caller to fill in.
+    Item& AddMesh(Pass& pass, const std::vector<Vertex>& v, const std::vector<int>& indices,
+                  const Sprite* texture);
+    /// Adds a sprite item to `pass`.
+    Item& AddSprite(Pass& pass, const Sprite& sprite);
+    /// Sorts each pass into drawing order (the renderer calls it once per drawn frame).
+    void Sort();
+    /// Empties every pass.
+    void Clear();
+
+  private:
+    std::uint64_t seq_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/assets.h"
+#include "engine/core/math.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class Sprite;
+
+/// Horizontal alignment of the lines of a text block.
+enum class TextAlign { Left, Center, Right };
+
+/// A TrueType font from content/fonts/<name>.ttf, opened at each pixel size on first use.
+class Font {
+  public:
+    Font(std::string fontName, std::filesystem::path file);
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    /// The asset name (file stem).
+    const std::string& name() const { return name_; }
+    /// The font opened at `pixelSize` (clamped to 1..512), or nullptr if the file is unusable.
+    TTF_Font* AtSize(int pixelSize);
+
+    /// Reads a font file; nullptr with `error` set when it cannot be opened.
+    static std::shared_ptr<Font> Load(const std::filesystem::path& file, std::string fontName,
+                                      std::string& error);
+
+  private:
+    struct Closer {
+        void operator()(TTF_Font* f) const;
+    };
+    std::string name_;
+    std::filesystem::path file_;
+    std::map<int, std::unique_ptr<TTF_Font, Closer>> sizes_;
+};
+
+template <>
+struct AssetTraits<Font> {
+    static constexpr const char* kind = "font";
+};
+
+/// Registers the "font" loader (content/fonts/<name>.ttf).
+void RegisterFontLoader();
+
+/// The picture of `text` in white at `pixelSize`, wrapped at `wrapWidth` pixels (0 = only at
+/// line breaks), lines aligned by `align`; tint it when drawing. Pictures are cached by font,
+/// size, text, width and alignment and dropped after some frames unused. nullptr for empty text.
+std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
+                                         TextAlign align);
+/// Drops every cached text picture (tests, scene changes of a very long run).
+void ClearTextCache();
+
+}  // namespace engine

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+
+/// Registers the drawing components (SpriteRenderer, Camera) and the "sprite" and "font" asset
+/// loaders. The app calls it once at start; tests call it before loading content that names them.
+void RegisterRenderComponents();
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/field_traits.h"
+#include "engine/render/font.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+/// Where a text block sits in its rectangle.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+/// Whether long lines wrap at the rectangle's width.
+enum class HorizontalWrapMode { Wrap, Overflow };
+
+/// A line or block of text in the element's rectangle. It does not catch the pointer unless
+/// raycastTarget is set in content (texts lying over the play field must not eat touches).
+class Text : public Graphic {
+  public:
+    Text() { raycastTarget = false; }
+
+    /// The text (UTF-8; "\n" breaks lines).
+    std::string text;
+    /// The font; null uses the font named by defaultFontName.
+    std::shared_ptr<Font> font;
+    /// Size in reference pixels.
+    int fontSize = 14;
+    /// Placement of the block in the rectangle (lines share the horizontal alignment).
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    /// Wrap at the rectangle's width, or let lines run past it.
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+
+    /// Font used by texts without one.
+    static inline std::string defaultFontName = "Comfortaa-Bold";
+
+    void Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> clip) const override;
+};
+
+template <>
+struct FieldTraits<TextAnchor> {
+    static void Read(const nlohmann::json& j, TextAnchor& out, LoadContext& ctx, std::string_view f);
+};
+template <>
+struct FieldTraits<HorizontalWrapMode> {
+    static void Read(const nlohmann::json& j, HorizontalWrapMode& out, LoadContext& ctx, std::string_view f);
+};
+
+}  // namespace engine
