@@ -1,0 +1,49 @@
+#include "app/services.h"
+
+#include "engine/content/content_loader.h"
+#include "engine/core/log.h"
+#include "engine/input/input_system.h"
+#include "engine/render/register_render.h"
+#include "engine/render/renderer.h"
+#include "game/register_game.h"
+
+namespace app {
+
+void RegisterEverything() {
+    engine::ContentLoader::RegisterTemplateLoader();
+    engine::RegisterRenderComponents();
+    game::RegisterGameComponents();
+}
+
+Services::Services(engine::Engine& e, const Options& o) : engine_(e), options_(o) {
+    // Input first, so every frame reads it before anything else.
+    input_ = &engine::AddInputSystem(e, o.headless);
+    engine::RendererOptions ro;
+    ro.headless = o.headless;
+    renderer_ = &engine::AddRenderSystem(e, ro);
+    if (!renderer_->ok()) {
+        engine::Log::Error("cannot start drawing: " + renderer_->error());
+        ok_ = false;
+        return;
+    }
+    if (!o.input.empty()) {
+        std::string error;
+        if (!script_.Load(o.input, error)) {
+            engine::Log::Error(error);
+            ok_ = false;
+        }
+    }
+}
+
+std::string Services::PrepareLevel(const std::string& level) { return game::PrepareLevelFromCommandLine(level); }
+
+void Services::BeforeFrame(long long frame, bool lastFrame) {
+    if (input_) script_.Feed(frame, *input_);
+    if (lastFrame && renderer_ && !options_.screenshot.empty()) renderer_->RequestCapture();
+}
+
+void Services::AfterRun(long long) {}
+
+bool Services::Screenshot(const std::string& file) { return renderer_ && renderer_->Screenshot(file); }
+
+}  // namespace app

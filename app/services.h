@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "app/scripted_input.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+class Renderer;
+class InputSystem;
+}  // namespace engine
+
+namespace app {
+
+/// Registers every component type of the engine and the game, and the asset loaders.
+void RegisterEverything();
+
+/// The engine services of one run (input, physics, tweens, audio, drawing), set up from the
+/// command line, plus the scripted input and the screenshot at the end.
+class Services {
+public:
+    Services(engine::Engine& e, const Options& o);
+    /// False if a service could not start (the reason is logged).
+    bool ok() const { return ok_; }
+    /// Sets up the game-wide state for `--level S-L` and returns the level scene's name.
+    std::string PrepareLevel(const std::string& level);
+    /// Before frame `frame`: feed scripted input; ask for a picture on the last frame.
+    void BeforeFrame(long long frame, bool lastFrame);
+    /// After the loop.
+    void AfterRun(long long frames);
+    /// Writes the last drawn frame.
+    bool Screenshot(const std::string& file);
+
+private:
+    engine::Engine& engine_;
+    const Options& options_;
+    engine::Renderer* renderer_ = nullptr;
+    engine::InputSystem* input_ = nullptr;
+    ScriptedInput script_;
+    bool ok_ = true;
+};
+
+}  // namespace app

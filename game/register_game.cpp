@@ -1,0 +1,20 @@
+#include "game/register_game.h"
+
+#include "engine/core/registry.h"
+#include "game/state/game_manager.h"
+
+namespace game {
+
+void RegisterGameComponents() { BRAMBLE_REGISTER(GameManager); }
+
+std::string PrepareLevelFromCommandLine(const std::string& level) {
+    auto dash = level.find('-');
+    int stage = std::stoi(level.substr(0, dash)) - 1;
+    int number = std::stoi(level.substr(dash + 1)) - 1;
+    GameManager::selectedStage = stage;
+    GameManager::selectedLevel = number;
+    GameManager::currentlevelNum = number;
+    return "4. Vizar Ezev Level Scene";
+}
+
+}  // namespace game

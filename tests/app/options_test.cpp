@@ -1,0 +1,53 @@
+// The command line: every option, and a clear message for each kind of mistake.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace app {
+namespace {
+
+TEST(OptionsTest, ReadsEveryOption) {
+    auto r = ParseOptions({"--headless", "--frames", "60", "--scene", "2. Main Selection Scene", "--data-dir", "D",
+                           "--content-dir", "C", "--screenshot", "s.png", "--report", "r.json", "--seed", "7",
+                           "--input", "i.json", "--network", "carrier"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 60);
+    EXPECT_EQ(o.scene, "2. Main Selection Scene");
+    EXPECT_EQ(o.dataDir, "D");
+    EXPECT_EQ(o.contentDir, "C");
+    EXPECT_EQ(o.screenshot, "s.png");
+    EXPECT_EQ(o.report, "r.json");
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.input, "i.json");
+    EXPECT_EQ(o.network, "carrier");
+    EXPECT_EQ(ParseOptions({"--level", "2-10"}).options.level, "2-10");
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* mustSay;
+};
+
+class BadOptionsTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOptionsTest, IsRefusedWithAMessage) {
+    auto r = ParseOptions(GetParam().args);
+    EXPECT_NE(r.error.find(GetParam().mustSay), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Mistakes, BadOptionsTest,
+                         ::testing::Values(BadCase{{"--bogus"}, "unknown option \"--bogus\""},
+                                           BadCase{{"--frames"}, "--frames needs a value"},
+                                           BadCase{{"--frames", "0"}, "at least 1"},
+                                           BadCase{{"--frames", "12x"}, "whole number"},
+                                           BadCase{{"--seed", "-3"}, "--seed wants"},
+                                           BadCase{{"--network", "lan"}, "none, wifi or carrier"},
+                                           BadCase{{"--level", "3-1"}, "stage of 1-2"},
+                                           BadCase{{"--level", "1-11"}, "level of 1-10"},
+                                           BadCase{{"--level", "one"}, "STAGE-LEVEL"},
+                                           BadCase{{"--scene", "A", "--level", "1-1"}, "cannot be used together"}));
+
+}  // namespace
+}  // namespace app
