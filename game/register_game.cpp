@@ -1,11 +1,19 @@
 #include "game/register_game.h"
 
 #include "engine/core/registry.h"
+#include "game/menus/main_selection_script.h"
+#include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
+#include "game/state/sound_manager.h"
 
 namespace game {
 
-void RegisterGameComponents() { BRAMBLE_REGISTER(GameManager); }
+void RegisterGameComponents() {
+    BRAMBLE_REGISTER(GameManager);
+    BRAMBLE_REGISTER(SoundManager);
+    BRAMBLE_REGISTER(FileSaveAndLoad);
+    BRAMBLE_REGISTER(MainSelectionScript);
+}
 
 std::string PrepareLevelFromCommandLine(const std::string& level) {
     auto dash = level.find('-');

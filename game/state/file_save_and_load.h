@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "game/state/my_stage_data.h"
+
+namespace game {
+
+/// Owns the stage save file: one record per stage in memory, copied to and from the game-wide
+/// state, and the whole file read or written at once. The records are process-wide, so the
+/// level scene saves into the records the selection screens loaded.
+class FileSaveAndLoad : public engine::Component {
+  public:
+    /// The save component all callers use: the one created last.
+    static inline engine::Ref<FileSaveAndLoad> instance;
+    /// The records in memory, index = stage; empty until the first load.
+    static inline std::vector<MyStageData> myStageData;
+
+    /// "BrambleDashSaveData", set each time the path is built.
+    std::string savingFileName;
+    /// The save file's full path, set each time the path is built.
+    std::string pathName;
+
+    void Awake() override;
+
+    /// Builds the save file's path in the persistent data folder and logs it.
+    void CreatPath();
+    /// Replaces the records by new ones, one per stage.
+    void InitilizeArray();
+    /// Reads the file and copies each stage's open flag and star total into the game-wide
+    /// state; "FileLoaded" tells whether there was a readable file.
+    void LoadDataOfStage();
+    /// Reads the file and copies stage `objectNumber`'s per-level values into the game-wide
+    /// state; "LevelFileLoaded" tells whether there was a readable file.
+    void LoadDataOfLevel(int objectNumber);
+    /// Updates record `objectNumber` from the game-wide state and writes the whole file.
+    void SaveDataOfObject(int objectNumber);
+
+    /// The file name a damaged save file is moved to: the first free "<name>.unreadable-N".
+    static std::filesystem::path AsideName(const std::filesystem::path& file);
+
+  private:
+    enum class ReadResult { Missing, Unreadable, Read };
+    ReadResult ReadFile();
+};
+
+}  // namespace game
