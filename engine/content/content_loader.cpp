@@ -1,4 +1,5 @@
 #include "engine/content/content_loader.h"
+#include "engine/content/tiled_map.h"
 
 #include <fstream>
 #include <set>
@@ -13,8 +14,9 @@ namespace {
 
 using nlohmann::json;
 
-const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",   "position", "rotation",
-                                           "scale", "components", "children", "template", "set",      "comment"};
+const std::set<std::string> kObjectKeys = {"name",     "tag",     "layer",      "active",   "position",
+                                           "rotation", "scale",   "components", "children", "template",
+                                           "set",      "comment", "map"};
 
 [[noreturn]] void Fail(const std::string& file, const std::string& path, const std::string& what) {
     throw ContentError(file + ": " + (path.empty() ? std::string("(top)") : path) + ": " + what);
@@ -33,7 +35,7 @@ std::string Join(const std::vector<std::string>& v) {
 
 /// The loading context of one build: where we are, and the fix-ups to run at the end.
 class BuildContext : public LoadContext {
-public:
+  public:
     std::string file;
     Scene* scene = nullptr;
     GameObject* current = nullptr;
@@ -55,7 +57,8 @@ public:
             }
             if (!from) return nullptr;
             if (rest.empty() || rest == "..") {
-                if (rest == "..") return from->transform().Parent() ? &from->transform().Parent()->gameObject() : nullptr;
+                if (rest == "..")
+                    return from->transform().Parent() ? &from->transform().Parent()->gameObject() : nullptr;
                 return from;
             }
             Transform* t = from->transform().Find(rest);
@@ -177,6 +180,23 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
             ctx.current = o;
             SetFields(c, comp, *type, ctx);
         }
+    // A level map made in Tiled: its layers become children of this object.
+    if (auto it = d.find("map"); it != d.end()) {
+        std::string error;
+        auto m = Assets::Load<TiledMap>(it->get<std::string>(), error);
+        if (!m) Fail(ctx.file, ctx.path, error);
+        std::string savedFile = ctx.file;
+        GameObject* savedTop = ctx.top;
+        ctx.file = m->file.string();
+        ctx.top = o;
+        for (auto& child : m->description["children"]) {
+            BuildObject(child, scene, &o->transform(), ctx, false);
+            ctx.current = o;
+            ctx.path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
+        }
+        ctx.file = savedFile;
+        ctx.top = savedTop;
+    }
     if (auto it = d.find("children"); it != d.end())
         for (auto& child : *it) {
             BuildObject(child, scene, &o->transform(), ctx, false);
@@ -210,7 +230,9 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
     return o;
 }
 
-std::filesystem::path SceneFile(const std::string& name) { return Assets::ContentRoot() / "scenes" / (name + ".json"); }
+std::filesystem::path SceneFile(const std::string& name) {
+    return Assets::ContentRoot() / "scenes" / (name + ".json");
+}
 
 }  // namespace
 
@@ -224,26 +246,31 @@ void ContentLoader::Check(const json& obj, const std::string& file, const std::s
     if (name.empty() && !obj.contains("template")) Fail(file, path, "an object needs a \"name\"");
     for (auto it = obj.begin(); it != obj.end(); ++it)
         if (!kObjectKeys.contains(it.key()))
-            Fail(file, path, "unknown key \"" + it.key() + "\" (expected one of: name, tag, layer, active, position, "
-                                                          "rotation, scale, components, children, template, set)");
+            Fail(file, path,
+                 "unknown key \"" + it.key() +
+                     "\" (expected one of: name, tag, layer, active, position, "
+                     "rotation, scale, components, children, template, set)");
     auto& settings = ProjectSettings::Current();
     if (auto it = obj.find("tag"); it != obj.end()) {
         if (!it->is_string()) Fail(file, path, "\"tag\" must be a string");
         auto& tags = settings.tags;
         if (!tags.empty() && std::find(tags.begin(), tags.end(), it->get<std::string>()) == tags.end())
-            Fail(file, path, "unknown tag \"" + it->get<std::string>() + "\" (tags are listed in project.json)");
+            Fail(file, path,
+                 "unknown tag \"" + it->get<std::string>() + "\" (tags are listed in project.json)");
     }
     if (auto it = obj.find("layer"); it != obj.end()) {
         bool ok = (it->is_number_integer() && it->get<int>() >= 0 && it->get<int>() < 32) ||
                   (it->is_string() && settings.layers.contains(it->get<std::string>()));
-        if (!ok) Fail(file, path, "\"layer\" must be 0..31 or a layer name from project.json, got " + Shown(*it));
+        if (!ok)
+            Fail(file, path, "\"layer\" must be 0..31 or a layer name from project.json, got " + Shown(*it));
     }
     if (auto it = obj.find("active"); it != obj.end() && !it->is_boolean())
         Fail(file, path, "\"active\" must be true or false");
     if (auto it = obj.find("template"); it != obj.end()) {
         if (!it->is_string()) Fail(file, path, "\"template\" must be a template name");
         auto tfile = Assets::ContentRoot() / "templates" / (it->get<std::string>() + ".json");
-        if (!std::filesystem::exists(tfile)) Fail(file, path, "no template \"" + it->get<std::string>() + "\"");
+        if (!std::filesystem::exists(tfile))
+            Fail(file, path, "no template \"" + it->get<std::string>() + "\"");
     }
     if (auto it = obj.find("components"); it != obj.end()) {
         if (!it->is_array()) Fail(file, path, "\"components\" must be a list");
@@ -257,9 +284,18 @@ void ContentLoader::Check(const json& obj, const std::string& file, const std::s
                 if (f.key() != "type" && f.key() != "enabled" && !info->FindField(f.key())) {
                     std::vector<std::string> names;
                     for (auto& fi : info->fields) names.push_back(fi.name);
-                    Fail(file, path, type + " has no field \"" + f.key() + "\" (fields: " + Join(names) + ")");
+                    Fail(file, path,
+                         type + " has no field \"" + f.key() + "\" (fields: " + Join(names) + ")");
                 }
         }
+    }
+    if (auto it = obj.find("map"); it != obj.end()) {
+        if (!it->is_string()) Fail(file, path, "\"map\" must be the name of a map in maps/");
+        auto mfile = Assets::ContentRoot() / "maps" / (it->get<std::string>() + ".json");
+        if (!std::filesystem::exists(mfile)) Fail(file, path, "no map \"" + it->get<std::string>() + "\"");
+        // The map's own objects are checked with the map's file name, where the mistake is.
+        TiledMap m = TiledMap::Convert(mfile, it->get<std::string>());
+        Check(m.description, m.file.string(), "");
     }
     if (auto it = obj.find("set"); it != obj.end() && !it->is_object())
         Fail(file, path, "\"set\" must map component types to field values");
@@ -339,9 +375,11 @@ std::shared_ptr<Template> ContentLoader::ReadTemplate(const std::string& name, s
 }
 
 void ContentLoader::RegisterTemplateLoader() {
-    Assets::RegisterLoader("template", [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
-        return ReadTemplate(name, error);
-    });
+    TiledMap::RegisterLoader();
+    Assets::RegisterLoader("template",
+                           [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+                               return ReadTemplate(name, error);
+                           });
 }
 
 // ---- building --------------------------------------------------------------------------------
@@ -366,7 +404,8 @@ bool ContentLoader::Build(const SceneData& data, Scene& scene, std::string& erro
     return true;
 }
 
-GameObject* ContentLoader::BuildTemplate(const Template& t, Scene& scene, Transform* parent, std::string& error) {
+GameObject* ContentLoader::BuildTemplate(const Template& t, Scene& scene, Transform* parent,
+                                         std::string& error) {
     Scene scratch("", -1);
     BuildContext ctx;
     ctx.file = t.file.string();
@@ -410,7 +449,8 @@ bool ProjectSettings::Load(const std::filesystem::path& file, std::string& error
                 s.layers[l.key()] = l->get<int>();
             }
         }
-        if (auto it = j.find("sortingLayers"); it != j.end()) s.sortingLayers = it->get<std::vector<std::string>>();
+        if (auto it = j.find("sortingLayers"); it != j.end())
+            s.sortingLayers = it->get<std::vector<std::string>>();
     } catch (const json::exception& e) {
         error = file.string() + ": " + e.what();
         return false;

@@ -60,10 +60,11 @@ bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::s
 /// it), "../a" (from its parent), "~/a/b" (from the template or top object it belongs to) and
 /// "/a/b" (from the scene's roots).
 class ContentLoader : public SceneSource {
-public:
+  public:
     std::shared_ptr<const SceneData> Read(const std::string& name, std::string& error) override;
     bool Build(const SceneData& data, Scene& scene, std::string& error) override;
-    GameObject* BuildTemplate(const Template& t, Scene& scene, Transform* parent, std::string& error) override;
+    GameObject* BuildTemplate(const Template& t, Scene& scene, Transform* parent,
+                              std::string& error) override;
 
     /// Registers the "template" asset loader (content/templates/<name>.json).
     static void RegisterTemplateLoader();

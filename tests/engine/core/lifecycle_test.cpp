@@ -14,7 +14,7 @@ using engine::GameObject;
 std::vector<std::string> gCalls;
 
 class Recorder : public engine::Component {
-public:
+  public:
     explicit Recorder(std::string name = "") : label(std::move(name)) {}
     std::string label;
     void Awake() override { gCalls.push_back(label + ".Awake"); }
@@ -28,7 +28,7 @@ public:
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { gCalls.clear(); }
     Engine engine;
 };
@@ -41,8 +41,8 @@ TEST_F(LifecycleTest, AwakeAndEnableAtOnceStartBeforeFirstUpdateThenFrameOrder) 
     EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}));
     gCalls.clear();
     engine.Tick(0.02f);  // exactly one fixed step
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate", "a.Update",
-                                                "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                                "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowGameTimeAndTimeScale) {
@@ -99,7 +99,7 @@ TEST_F(LifecycleTest, DisabledComponentGetsAwakeButNoStartUntilEnabled) {
 }
 
 class Destroyer : public engine::Component {
-public:
+  public:
     engine::Ref<GameObject> victim;
     bool sawAliveAfterDestroy = false;
     void Update() override {
@@ -123,7 +123,9 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
     EXPECT_FALSE(d.victim);
     EXPECT_FALSE(childRef);  // children go with their parent
     // Hooks of the frame still ran, then OnDisable and OnDestroy, parent first.
-    auto pos = [&](const std::string& s) { return std::find(gCalls.begin(), gCalls.end(), s) - gCalls.begin(); };
+    auto pos = [&](const std::string& s) {
+        return std::find(gCalls.begin(), gCalls.end(), s) - gCalls.begin();
+    };
     EXPECT_LT(pos("v.LateUpdate"), pos("v.OnDestroy"));
     EXPECT_LT(pos("v.OnDestroy"), pos("c.OnDestroy"));
     EXPECT_EQ(engine.Find("victim"), nullptr);

@@ -17,7 +17,7 @@ namespace {
 std::vector<std::string> gProbeEvents;
 
 class Probe : public Component {
-public:
+  public:
     std::string label;
     Ref<GameObject> target;
     float speed = 0;
@@ -42,7 +42,7 @@ BRAMBLE_COMPONENT(Probe) {
 const std::filesystem::path kFixtures = std::filesystem::path(BRAMBLE_TEST_DIR) / "fixtures";
 
 class ScenesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BRAMBLE_REGISTER(Probe);
         gProbeEvents.clear();
@@ -81,8 +81,8 @@ TEST_F(ScenesTest, BuildsObjectsFieldsReferencesAndTemplatesThenWakesThemBeforeA
 
     // Inactive "Child" is not woken; every Awake comes before the first Start.
     engine.Tick(1.0f / 60);
-    std::vector<std::string> expected = {"keeper.Awake", "root.Awake", "coinA.Awake", "keeper.Start",
-                                         "root.Start", "coinA.Start"};
+    std::vector<std::string> expected = {"keeper.Awake", "root.Awake", "coinA.Awake",
+                                         "keeper.Start", "root.Start", "coinA.Start"};
     EXPECT_EQ(gProbeEvents, expected);
 }
 
@@ -117,7 +117,7 @@ TEST_F(ScenesTest, KeptObjectsSurviveASceneLoadOthersAreDestroyed) {
 }
 
 class Loader : public Component {
-public:
+  public:
     std::shared_ptr<AsyncLoad> op;
     int framesAfterAsk = 0;
     void Update() override {
@@ -170,8 +170,9 @@ TEST_P(BrokenContentTest, StopsWithOneLineNamingTheFileAndThePlace) {
     // Each broken file is copied in as scene "Broken" of a scratch content folder.
     auto dir = std::filesystem::temp_directory_path() / ("bramble-broken-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "scenes");
-    std::filesystem::copy(kFixtures / "content/templates", dir / "templates",
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        kFixtures / "content/templates", dir / "templates",
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(kFixtures / "broken" / GetParam().file, dir / "scenes/Broken.json",
                                std::filesystem::copy_options::overwrite_existing);
     Assets::SetContentRoot(dir);

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 class Timed : public Component {
-public:
+  public:
     std::vector<std::string> events;
     int pings = 0;
 
@@ -45,10 +45,12 @@ public:
     void Ping() { ++pings; }
 };
 
-BRAMBLE_COMPONENT(Timed) { r.Method("Ping", &Timed::Ping); }
+BRAMBLE_COMPONENT(Timed) {
+    r.Method("Ping", &Timed::Ping);
+}
 
 class TasksTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         BRAMBLE_REGISTER(Timed);
         timed = &engine.CreateObject("t").AddComponent<Timed>();

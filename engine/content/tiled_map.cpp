@@ -1,0 +1,355 @@
+#include "engine/content/tiled_map.h"
+
+#include <cmath>
+#include <map>
+
+#include "engine/content/content_loader.h"
+#include "engine/core/field_traits.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kFlipH = 0x80000000u, kFlipV = 0x40000000u, kFlipD = 0x20000000u,
+                        kRotHex = 0x10000000u;
+
+struct Tile {
+    std::string sprite;
+    float width = 0, height = 0;  // pixels
+};
+
+class Converter {
+  public:
+    Converter(fs::path file) : file_(std::move(file)) {}
+
+    json Run(const json& map, const std::string& name) {
+        Require(map.is_object(), "", "a Tiled map is a JSON object");
+        Require(map.value("orientation", std::string("orthogonal")) == "orthogonal", "",
+                "only orthogonal maps are supported");
+        Require(map.contains("layers") && map["layers"].is_array(), "", "the map has no \"layers\" list");
+        tileW_ = Number(map, "tilewidth", "");
+        tileH_ = Number(map, "tileheight", "");
+        float rows = Number(map, "height", "");
+        mapHeightPx_ = rows * tileH_;
+        json props = Properties(map, "map");
+        if (props.contains("pixelsPerUnit")) {
+            Require(props["pixelsPerUnit"].is_number() && props["pixelsPerUnit"].get<float>() > 0, "map",
+                    "\"pixelsPerUnit\" must be a positive number");
+            ppu_ = props["pixelsPerUnit"].get<float>();
+        }
+        if (auto ts = map.find("tilesets"); ts != map.end()) {
+            Require(ts->is_array(), "tilesets", "expected a list");
+            for (auto& t : *ts) LoadTileset(t);
+        }
+        json root = {{"name", name}, {"children", json::array()}};
+        for (auto& layer : map["layers"]) root["children"].push_back(Layer(layer, "", 0, 0));
+        return root;
+    }
+
+  private:
+    [[noreturn]] void Fail(const std::string& place, const std::string& what) const {
+        throw ContentError(file_.string() + ": " + (place.empty() ? std::string("(map)") : place) + ": " +
+                           what);
+    }
+    void Require(bool ok, const std::string& place, const std::string& what) const {
+        if (!ok) Fail(place, what);
+    }
+    float Number(const json& j, const char* key, const std::string& place) const {
+        auto it = j.find(key);
+        Require(it != j.end() && it->is_number(), place, std::string("expected a number \"") + key + "\"");
+        return it->get<float>();
+    }
+
+    // Tiled writes properties as [{"name", "type", "value"}]; older maps as an object.
+    json Properties(const json& j, const std::string& place) const {
+        json out = json::object();
+        auto it = j.find("properties");
+        if (it == j.end()) return out;
+        if (it->is_object()) return *it;
+        Require(it->is_array(), place, "\"properties\" must be a list");
+        for (auto& p : *it) {
+            Require(p.is_object() && p.contains("name") && p.contains("value"), place,
+                    "each property needs a \"name\" and a \"value\"");
+            json v = p["value"];
+            std::string type = p.value("type", std::string("string"));
+            if (type == "color" && v.is_string()) {
+                // Tiled colours are #AARRGGBB; content colours are #RRGGBBAA.
+                std::string s = v.get<std::string>();
+                if (s.size() == 9) v = "#" + s.substr(3) + s.substr(1, 2);
+            } else if (type == "string" && v.is_string()) {
+                std::string s = v.get<std::string>();
+                if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
+                    try {
+                        v = json::parse(s);
+                    } catch (const json::parse_error& e) {
+                        Fail(place, "property \"" + p["name"].get<std::string>() +
+                                        "\" is not valid JSON: " + e.what());
+                    }
+                }
+            }
+            out[p["name"].get<std::string>()] = v;
+        }
+        return out;
+    }
+
+    void LoadTileset(const json& entry) {
+        Require(entry.is_object() && entry.contains("firstgid"), "tilesets",
+                "each tileset needs a \"firstgid\"");
+        auto first = entry["firstgid"].get<std::uint32_t>();
+        json ts = entry;
+        fs::path base = file_.parent_path();
+        if (entry.contains("source")) {
+            fs::path src = base / entry["source"].get<std::string>();
+            std::string error;
+            if (!ReadJsonFile(src, ts, error)) Fail("tilesets", error);
+            base = src.parent_path();
+        }
+        std::string place = "tileset \"" + ts.value("name", std::string("?")) + "\"";
+        Require(!ts.contains("image"), place,
+                "only collections of images are supported (one picture per tile, as the art is one PNG per "
+                "sprite)");
+        for (auto& t : ts.value("tiles", json::array())) {
+            Require(t.contains("id") && t.contains("image"), place,
+                    "each tile needs an \"id\" and an \"image\"");
+            Tile tile;
+            tile.sprite = fs::path(t["image"].get<std::string>()).stem().string();
+            tile.width = t.value("imagewidth", tileW_);
+            tile.height = t.value("imageheight", tileH_);
+            tiles_[first + t["id"].get<std::uint32_t>()] = tile;
+        }
+    }
+
+    const Tile& TileOf(std::uint32_t gid, const std::string& place) const {
+        auto it = tiles_.find(gid & ~(kFlipH | kFlipV | kFlipD | kRotHex));
+        if (it == tiles_.end())
+            Fail(place, "tile number " + std::to_string(gid & 0x0fffffffu) + " is in no tileset");
+        return it->second;
+    }
+
+    json World(float px, float py) const { return json::array({px / ppu_, (mapHeightPx_ - py) / ppu_, 0}); }
+
+    // Applies the common custom properties to `obj`; "Component.field" ones go to "set" or to
+    // the object's own components.
+    void ApplyProperties(json& obj, const json& props, bool isTemplateCopy, const std::string& place) const {
+        for (auto it = props.begin(); it != props.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "tag" || key == "layer" || key == "active") {
+                obj[key] = *it;
+            } else if (key == "sortingLayer" || key == "sortingOrder" || key == "trigger" ||
+                       key == "collider" || key == "pixelsPerUnit") {
+                // read by the converter itself
+            } else if (auto dot = key.find('.'); dot != std::string::npos) {
+                std::string type = key.substr(0, dot), field = key.substr(dot + 1);
+                if (isTemplateCopy) {
+                    obj["set"][type][field] = *it;
+                } else {
+                    bool found = false;
+                    for (auto& c : obj["components"])
+                        if (c["type"] == type) {
+                            c[field] = *it;
+                            found = true;
+                        }
+                    if (!found) obj["components"].push_back({{"type", type}, {field, *it}});
+                }
+            } else {
+                Fail(place,
+                     "unknown property \"" + key +
+                         "\" (expected tag, layer, active, sortingLayer, sortingOrder, trigger, collider or "
+                         "Component.field)");
+            }
+        }
+    }
+
+    json SpriteComponent(const std::string& sprite, const json& props, bool flipX, bool flipY) const {
+        json c = {{"type", "SpriteRenderer"}, {"sprite", sprite}};
+        if (props.contains("sortingLayer")) c["sortingLayerName"] = props["sortingLayer"];
+        if (props.contains("sortingOrder")) c["sortingOrder"] = props["sortingOrder"];
+        if (flipX) c["flipX"] = true;
+        if (flipY) c["flipY"] = true;
+        return c;
+    }
+
+    json Layer(const json& layer, const std::string& parentPlace, float offX, float offY) {
+        Require(layer.is_object() && layer.contains("type"), parentPlace, "each layer needs a \"type\"");
+        std::string name = layer.value("name", std::string("layer"));
+        std::string place = parentPlace.empty() ? name : parentPlace + "/" + name;
+        std::string type = layer["type"].get<std::string>();
+        offX += layer.value("offsetx", 0.0f);
+        offY += layer.value("offsety", 0.0f);
+        json props = Properties(layer, place);
+        json obj = {{"name", name}, {"children", json::array()}, {"components", json::array()}};
+        if (!layer.value("visible", true)) obj["active"] = false;
+        if (type == "tilelayer") {
+            TileLayer(layer, props, obj, place, offX, offY);
+        } else if (type == "objectgroup") {
+            for (auto& o : layer.value("objects", json::array()))
+                obj["children"].push_back(Object(o, props, place, offX, offY));
+        } else if (type == "group") {
+            for (auto& l : layer.value("layers", json::array()))
+                obj["children"].push_back(Layer(l, place, offX, offY));
+        } else if (type == "imagelayer") {
+            Require(layer.contains("image"), place, "an image layer needs an \"image\"");
+            std::string sprite = fs::path(layer["image"].get<std::string>()).stem().string();
+            json child = {{"name", sprite},
+                          {"components", json::array({SpriteComponent(sprite, props, false, false)})}};
+            // An image layer is placed by its top-left corner; the sprite's pivot is its centre.
+            float w = layer.value("imagewidth", 0.0f), h = layer.value("imageheight", 0.0f);
+            child["position"] = World(offX + w / 2, offY + h / 2);
+            if (layer.value("repeatx", false)) {
+                child["components"][0]["drawMode"] = "Tiled";
+                child["components"][0]["size"] = {2 * mapWidthPx() / ppu_, h / ppu_};
+            }
+            obj["children"].push_back(child);
+        } else {
+            Fail(place, "unknown layer type \"" + type + "\"");
+        }
+        ApplyProperties(obj, props, false, place);
+        if (obj["components"].empty()) obj.erase("components");
+        return obj;
+    }
+
+    float mapWidthPx() const { return mapWidthPx_; }
+
+    void TileLayer(const json& layer, const json& props, json& obj, const std::string& place, float offX,
+                   float offY) {
+        int w = static_cast<int>(Number(layer, "width", place));
+        int h = static_cast<int>(Number(layer, "height", place));
+        mapWidthPx_ = std::max(mapWidthPx_, static_cast<float>(w) * tileW_);
+        Require(layer.contains("data") && layer["data"].is_array(), place,
+                "tile data must be a JSON list (set the layer format to CSV in Tiled)");
+        const json& data = layer["data"];
+        Require(data.size() == static_cast<size_t>(w) * static_cast<size_t>(h), place,
+                "tile data has " + std::to_string(data.size()) + " cells, expected width x height");
+        bool collider = !props.contains("collider") || props["collider"] == true;
+        for (int row = 0; row < h; ++row) {
+            int runStart = -1;
+            for (int col = 0; col <= w; ++col) {
+                std::uint32_t gid = 0;
+                if (col < w) {
+                    const json& cell = data[static_cast<size_t>(row * w + col)];
+                    Require(cell.is_number_unsigned(), place, "tile data must be tile numbers");
+                    gid = cell.get<std::uint32_t>();
+                }
+                if (gid != 0) {
+                    const Tile& t = TileOf(gid, place);
+                    // Cell (col, row) spans [col*tw, (col+1)*tw) x [row*th, (row+1)*th) in pixels; tall
+                    // images stand on the cell's bottom edge, as Tiled draws them.
+                    float cx = offX + (static_cast<float>(col) + 0.5f) * tileW_;
+                    float cy = offY + (static_cast<float>(row) + 1) * tileH_ - t.height / 2;
+                    json tile = {
+                        {"name", t.sprite + " " + std::to_string(col) + "," + std::to_string(row)},
+                        {"position", World(cx, cy)},
+                        {"components", json::array({SpriteComponent(t.sprite, props, (gid & kFlipH) != 0,
+                                                                    (gid & kFlipV) != 0)})}};
+                    obj["children"].push_back(tile);
+                    if (runStart < 0) runStart = col;
+                } else if (runStart >= 0) {
+                    if (collider) {
+                        float x0 = offX + static_cast<float>(runStart) * tileW_;
+                        float x1 = offX + static_cast<float>(col) * tileW_;
+                        float y0 = offY + static_cast<float>(row) * tileH_;
+                        json box = {
+                            {"name", "ground " + std::to_string(runStart) + "-" + std::to_string(col - 1) +
+                                         "," + std::to_string(row)},
+                            {"position", World((x0 + x1) / 2, y0 + tileH_ / 2)},
+                            {"components", json::array({{{"type", "BoxCollider2D"},
+                                                         {"size", {(x1 - x0) / ppu_, tileH_ / ppu_}}}})}};
+                        if (props.contains("tag")) box["tag"] = props["tag"];
+                        if (props.contains("layer")) box["layer"] = props["layer"];
+                        obj["children"].push_back(box);
+                    }
+                    runStart = -1;
+                }
+            }
+        }
+    }
+
+    json Object(const json& o, const json& layerProps, const std::string& layerPlace, float offX,
+                float offY) {
+        Require(o.is_object(), layerPlace, "each object must be a JSON object");
+        std::string name = o.value("name", std::string());
+        std::string place = layerPlace + "/" + (name.empty() ? "(unnamed)" : name) + " (id " +
+                            std::to_string(o.value("id", 0)) + ")";
+        // Tiled 1.8 writes "type"; 1.9 and later write "class".
+        std::string type = o.value("type", std::string());
+        if (type.empty()) type = o.value("class", std::string());
+        Require(!o.contains("template"), place,
+                "Tiled object templates are not supported; use a type instead");
+        float x = Number(o, "x", place) + offX, y = Number(o, "y", place) + offY;
+        float w = o.value("width", 0.0f), h = o.value("height", 0.0f);
+        float rot = o.value("rotation", 0.0f);
+        json props = Properties(o, place);
+        json obj = json::object();
+        bool isTile = o.contains("gid");
+        std::uint32_t gid = isTile ? o["gid"].get<std::uint32_t>() : 0;
+        bool point = o.value("point", false) || (w == 0 && h == 0);
+        // Tile objects are placed by their bottom-left corner, rectangles by their top-left.
+        float cx = x + w / 2, cy = isTile ? y - h / 2 : y + h / 2;
+        if (point) cx = x, cy = y;
+        if (!type.empty()) {
+            obj["template"] = type;
+            if (!name.empty()) obj["name"] = name;
+        } else {
+            obj["name"] = name.empty() ? std::string("object ") + std::to_string(o.value("id", 0)) : name;
+            obj["components"] = json::array();
+            if (isTile) {
+                const Tile& t = TileOf(gid, place);
+                json merged = layerProps;
+                merged.update(props);
+                obj["components"].push_back(
+                    SpriteComponent(t.sprite, merged, (gid & kFlipH) != 0, (gid & kFlipV) != 0));
+                if (t.width > 0 && t.height > 0 && (w != t.width || h != t.height))
+                    obj["scale"] = {w / t.width, h / t.height, 1};
+            } else if (!point) {
+                json box = {{"type", "BoxCollider2D"}, {"size", {w / ppu_, h / ppu_}}};
+                if (props.value("trigger", false)) box["isTrigger"] = true;
+                obj["components"].push_back(box);
+            }
+        }
+        obj["position"] = World(cx, cy);
+        if (rot != 0) obj["rotation"] = -rot;  // Tiled turns clockwise
+        if (!o.value("visible", true)) obj["active"] = false;
+        ApplyProperties(obj, props, !type.empty(), place);
+        if (obj.contains("components") && obj["components"].empty()) obj.erase("components");
+        return obj;
+    }
+
+    fs::path file_;
+    float tileW_ = 100, tileH_ = 100, mapHeightPx_ = 0, mapWidthPx_ = 0, ppu_ = 100;
+    std::map<std::uint32_t, Tile> tiles_;
+};
+
+}  // namespace
+
+TiledMap TiledMap::Convert(const fs::path& file, const std::string& name) {
+    json map;
+    std::string error;
+    if (!ReadJsonFile(file, map, error)) throw ContentError(error);
+    TiledMap out;
+    out.name = name;
+    out.file = file;
+    try {
+        out.description = Converter(file).Run(map, name);
+    } catch (const json::exception& e) {
+        throw ContentError(file.string() + ": " + e.what());
+    }
+    return out;
+}
+
+void TiledMap::RegisterLoader() {
+    Assets::RegisterLoader("map", [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+        try {
+            auto m =
+                std::make_shared<TiledMap>(Convert(Assets::ContentRoot() / "maps" / (name + ".json"), name));
+            ContentLoader::Check(m->description, m->file.string(), "");
+            return m;
+        } catch (const ContentError& e) {
+            error = e.what();
+            return nullptr;
+        }
+    });
+}
+
+}  // namespace engine

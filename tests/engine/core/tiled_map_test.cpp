@@ -1,0 +1,106 @@
+// Level maps from the Tiled editor become the same object descriptions scene files give.
+#include <gtest/gtest.h>
+
+#include "engine/content/tiled_map.h"
+#include "engine/core/field_traits.h"
+
+#include <unistd.h>
+#include <fstream>
+
+namespace engine {
+namespace {
+
+const std::filesystem::path kMaps = std::filesystem::path(BRAMBLE_TEST_DIR) / "fixtures/content/maps";
+
+void ExpectNear(const nlohmann::json& got, std::vector<double> want) {
+    ASSERT_TRUE(got.is_array()) << got;
+    ASSERT_EQ(got.size(), want.size()) << got;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i].get<double>(), want[i], 1e-5) << got;
+}
+
+const nlohmann::json* Child(const nlohmann::json& obj, const std::string& name) {
+    for (auto& c : obj["children"])
+        if (c.value("name", std::string()) == name) return &c;
+    return nullptr;
+}
+
+TEST(TiledMapTest, TileLayersBecomeSpritesAndOneSolidBoxPerRunOfTiles) {
+    TiledMap map = TiledMap::Convert(kMaps / "small.json", "small");
+    const auto& root = map.description;
+    EXPECT_EQ(root["name"], "small");
+    const nlohmann::json* ground = Child(root, "Ground");
+    ASSERT_NE(ground, nullptr);
+    // Two tiles at the bottom left, one flipped coin tile at the right: 3 sprites, 2 boxes.
+    const nlohmann::json* tile = Child(*ground, "ground_top 0,2");
+    ASSERT_NE(tile, nullptr);
+    ExpectNear(tile->at("position"), {0.5, 0.5, 0});  // y up from the map's bottom
+    EXPECT_EQ(tile->at("components")[0]["sortingLayerName"], "Platform_Layer");
+    const nlohmann::json* flipped = Child(*ground, "coin 3,2");
+    ASSERT_NE(flipped, nullptr);
+    EXPECT_EQ(flipped->at("components")[0]["flipX"], true);
+    const nlohmann::json* run = Child(*ground, "ground 0-1,2");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->at("tag"), "platform");
+    EXPECT_EQ(run->at("layer"), 13);
+    ExpectNear(run->at("position"), {1.0, 0.5, 0});
+    ExpectNear(run->at("components")[0]["size"], {2.0, 1.0});
+    EXPECT_NE(Child(*ground, "ground 3-3,2"), nullptr);
+}
+
+TEST(TiledMapTest, ObjectsWithATypeOrClassAreTemplateCopiesWithTheirProperties) {
+    TiledMap map = TiledMap::Convert(kMaps / "small.json", "small");
+    const nlohmann::json* pickups = Child(map.description, "Pickups");
+    ASSERT_NE(pickups, nullptr);
+    const auto& magnet = pickups->at("children")[0];
+    EXPECT_EQ(magnet["template"], "Magnet");  // Tiled 1.8 writes "type"
+    EXPECT_EQ(magnet["name"], "magnet1");     // the object's name is kept: it is the item level
+    ExpectNear(magnet["position"], {1.5, 2.5, 0});
+    const auto& coin = pickups->at("children")[1];
+    EXPECT_EQ(coin["template"], "Coin");  // newer versions write "class"
+    // A tile object stands on its bottom-left corner: centre = (200 + 30, 100 - 30) px.
+    ExpectNear(coin["position"], {2.3, 2.3, 0});
+    EXPECT_EQ(coin["set"]["Probe"]["speed"], 2.5);
+    EXPECT_EQ(coin["set"]["Probe"]["values"], nlohmann::json::array({1, 2}));
+    const auto& border = pickups->at("children")[2];
+    EXPECT_EQ(border["tag"], "border");
+    EXPECT_EQ(border["components"][0]["type"], "BoxCollider2D");
+    EXPECT_EQ(border["components"][0]["isTrigger"], true);
+    ExpectNear(border["components"][0]["size"], {0.2, 3.0});
+}
+
+TEST(TiledMapTest, MistakesNameTheMapAndThePlace) {
+    auto dir = std::filesystem::temp_directory_path() / ("bramble-tiled-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* map;
+        const char* mustSay;
+    };
+    const Case cases[] = {
+        {R"({"width":1,"height":1,"tilewidth":100,"tileheight":100,"layers":[{"type":"tilelayer","name":"G","width":1,"height":1,"data":[5]}]})",
+         "G: tile number 5 is in no tileset"},
+        {R"({"width":1,"height":1,"tilewidth":100,"tileheight":100,"layers":[{"type":"tilelayer","name":"G","width":2,"height":1,"data":[0]}]})",
+         "G: tile data has 1 cells"},
+        {R"({"width":1,"height":1,"tilewidth":100,"tileheight":100,"layers":[{"type":"objectgroup","name":"O","objects":[{"id":7,"name":"x","x":0,"y":0,"properties":[{"name":"colour","type":"string","value":"red"}]}]}]})",
+         "O/x (id 7): unknown property \"colour\""},
+        {R"({"width":1,"height":1,"tilewidth":100,"tileheight":100,"orientation":"isometric","layers":[]})",
+         "only orthogonal maps"},
+        {R"({"width":1,"height":1,"tilewidth":100,"tileheight":100,"layers":[{"type":"wobble","name":"W"}]})",
+         "W: unknown layer type \"wobble\""},
+    };
+    for (const Case& c : cases) {
+        auto file = dir / "bad.json";
+        std::ofstream(file) << c.map;
+        try {
+            TiledMap::Convert(file, "bad");
+            ADD_FAILURE() << "no error for " << c.mustSay;
+        } catch (const ContentError& e) {
+            std::string what = e.what();
+            EXPECT_NE(what.find("bad.json"), std::string::npos) << what;
+            EXPECT_NE(what.find(c.mustSay), std::string::npos) << what;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace engine
