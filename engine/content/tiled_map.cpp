@@ -44,7 +44,7 @@ class Converter {
             for (auto& t : *ts) LoadTileset(t);
         }
         json root = {{"name", name}, {"children", json::array()}};
-        for (auto& layer : map["layers"]) root["children"].push_back(Layer(layer, "", 0, 0));
+        for (auto& layer : map["layers"]) AddLayer(root, layer, "", 0, 0);
         return root;
     }
 
@@ -171,6 +171,18 @@ class Converter {
         return c;
     }
 
+    // Adds a layer's object to `parent`, or, for a layer with the property "flatten", its
+    // objects themselves (so they are direct children of the map, as the finish strip must be).
+    void AddLayer(json& parent, const json& layer, const std::string& parentPlace, float offX, float offY) {
+        json obj = Layer(layer, parentPlace, offX, offY);
+        if (obj.value("flatten", false)) {
+            for (auto& c : obj["children"]) parent["children"].push_back(c);
+            return;
+        }
+        obj.erase("flatten");
+        parent["children"].push_back(obj);
+    }
+
     json Layer(const json& layer, const std::string& parentPlace, float offX, float offY) {
         Require(layer.is_object() && layer.contains("type"), parentPlace, "each layer needs a \"type\"");
         std::string name = layer.value("name", std::string("layer"));
@@ -207,6 +219,7 @@ class Converter {
         }
         ApplyProperties(obj, props, false, place);
         if (obj["components"].empty()) obj.erase("components");
+        if (props.value("flatten", false)) obj["flatten"] = true;
         return obj;
     }
 

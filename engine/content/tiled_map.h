@@ -21,7 +21,8 @@ namespace engine {
 ///   unless the layer property "collider" is false, one solid box per horizontal run of tiles,
 ///   with the layer properties "tag" and "layer" (physics layer); "sortingLayer" and
 ///   "sortingOrder" give the tiles' draw layer;
-/// - an object layer or a group layer: an object with one child per object or layer;
+/// - an object layer or a group layer: an object with one child per object or layer; with the
+///   layer property "flatten" true, its objects go straight into the parent instead;
 /// - an object whose type (or class) is set: a copy of the template of that name, named like the
 ///   object; without a type, a plain object, with a box collider of its rectangle if it has a
 ///   size (trigger when its property "trigger" is true) or a sprite if it is a tile object;
