@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+class AudioDevice;
+class AudioSource;
+
+/// The engine's sound service. With a device, the audio thread pulls the mix from the mixer as the
+/// device plays it. Headless (or when no device opens), the mixer is rendered at the start of each
+/// frame for the real seconds the frame lasted, so a clip plays, ends and loops after the same time
+/// it would on a device; tests read the frames rendered through a capture.
+class AudioSystem : public System {
+  public:
+    /// `headless`: open no device at all.
+    explicit AudioSystem(bool headless);
+    ~AudioSystem() override;
+
+    /// Headless: renders the real seconds of the frame that starts.
+    void BeginFrame() override;
+    /// Hands the mixer the settings that the frame's code left on each playing source.
+    void EndFrame() override;
+    /// Stops the sounds of a destroyed object's sources.
+    void OnObjectDestroyed(GameObject& obj) override;
+
+    /// The mixer all sources play through.
+    Mixer& mixer() { return mixer_; }
+    /// True when a device (real or SDL's silent driver) plays the mix.
+    bool deviceOpen() const { return device_ != nullptr; }
+    /// The SDL audio driver in use, or "" without a device.
+    std::string driverName() const;
+
+    /// The listener's volume: scales every sound, 0..1.
+    void SetMasterVolume(float volume) { mixer_.SetMasterVolume(volume); }
+    float masterVolume() const { return mixer_.masterVolume(); }
+    /// Holds every sound (for a game that pauses its audio with the game); sounds resume where they were.
+    void SetPaused(bool paused) { mixer_.SetPaused(paused); }
+    bool paused() const { return mixer_.paused(); }
+
+    /// Renders `seconds` of the mix now, as a headless frame does (no effect with a device).
+    void Advance(double seconds);
+    /// Starts keeping every stereo frame rendered headless (left, right interleaved).
+    void StartCapture();
+    /// The frames kept since StartCapture; keeps capturing, from empty.
+    std::vector<float> TakeCapture();
+
+    /// Keeps `source`'s settings in step with the mixer from now on (sources call it when they play).
+    void Track(AudioSource& source);
+    /// Stops and forgets `source` (sources call it when destroyed).
+    void Forget(AudioSource& source);
+
+  private:
+    Mixer mixer_;
+    std::unique_ptr<AudioDevice> device_;
+    std::vector<Ref<AudioSource>> tracked_;
+    double pendingFrames_ = 0;
+    std::vector<float> scratch_;
+    std::vector<float> capture_;
+    bool capturing_ = false;
+};
+
+/// The audio services as game code reaches them.
+class Audio {
+  public:
+    /// Every audio source in the loaded scenes (kept-across-loads objects included), inactive ones
+    /// too unless `includeInactive` is false, so a volume sweep also reaches sources shown later.
+    static std::vector<AudioSource*> AllSources(bool includeInactive = true);
+    /// The current engine's audio system, or null.
+    static AudioSystem* System();
+};
+
+}  // namespace engine
