@@ -25,6 +25,7 @@ class Converter {
     Converter(fs::path file) : file_(std::move(file)) {}
 
     json Run(const json& map, const std::string& name) {
+        LoadPivots();
         Require(map.is_object(), "", "a Tiled map is a JSON object");
         Require(map.value("orientation", std::string("orthogonal")) == "orthogonal", "",
                 "only orthogonal maps are supported");
@@ -130,6 +131,28 @@ class Converter {
 
     json World(float px, float py) const { return json::array({px / ppu_, (mapHeightPx_ - py) / ppu_, 0}); }
 
+    // Sprites may have their pivot elsewhere than the centre (content/art/sprites.json, as
+    // fractions from the lower-left corner); pictures are placed so they cover the same pixels
+    // Tiled shows.
+    void LoadPivots() {
+        json j;
+        std::string error;
+        auto file = Assets::ContentRoot() / "art" / "sprites.json";
+        if (!fs::exists(file) || !ReadJsonFile(file, j, error) || !j.is_object()) return;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it->is_object() && it->contains("pivot") && (*it)["pivot"].is_array() &&
+                (*it)["pivot"].size() == 2)
+                pivots_[it.key()] = {(*it)["pivot"][0].get<float>(), (*it)["pivot"][1].get<float>()};
+    }
+    // The world position of the pivot of a `w` x `h` picture whose bottom-left pixel corner is
+    // (left, bottom) in map pixels.
+    json PicturePosition(const std::string& sprite, float left, float bottom, float w, float h) const {
+        auto it = pivots_.find(sprite);
+        float fx = it == pivots_.end() ? 0.5f : it->second.first;
+        float fy = it == pivots_.end() ? 0.5f : it->second.second;
+        return World(left + fx * w, bottom - fy * h);
+    }
+
     // Applies the common custom properties to `obj`; "Component.field" ones go to "set" or to
     // the object's own components.
     void ApplyProperties(json& obj, const json& props, bool isTemplateCopy, const std::string& place) const {
@@ -208,7 +231,7 @@ class Converter {
                           {"components", json::array({SpriteComponent(sprite, props, false, false)})}};
             // An image layer is placed by its top-left corner; the sprite's pivot is its centre.
             float w = layer.value("imagewidth", 0.0f), h = layer.value("imageheight", 0.0f);
-            child["position"] = World(offX + w / 2, offY + h / 2);
+            child["position"] = PicturePosition(sprite, offX, offY + h, w, h);
             if (layer.value("repeatx", false)) {
                 child["components"][0]["drawMode"] = "Tiled";
                 child["components"][0]["size"] = {2 * mapWidthPx() / ppu_, h / ppu_};
@@ -238,6 +261,7 @@ class Converter {
         bool collider = !props.contains("collider") || props["collider"] == true;
         for (int row = 0; row < h; ++row) {
             int runStart = -1;
+            float runHeight = 0;
             for (int col = 0; col <= w; ++col) {
                 std::uint32_t gid = 0;
                 if (col < w) {
@@ -257,7 +281,8 @@ class Converter {
                         {"components", json::array({SpriteComponent(t.sprite, props, (gid & kFlipH) != 0,
                                                                     (gid & kFlipV) != 0)})}};
                     obj["children"].push_back(tile);
-                    if (runStart < 0) runStart = col;
+                    if (runStart < 0) runStart = col, runHeight = 0;
+                    runHeight = std::max(runHeight, std::min(t.height, tileH_));
                 } else if (runStart >= 0) {
                     if (collider) {
                         float x0 = offX + static_cast<float>(runStart) * tileW_;
@@ -301,6 +326,7 @@ class Converter {
         // Tile objects are placed by their bottom-left corner, rectangles by their top-left.
         float cx = x + w / 2, cy = isTile ? y - h / 2 : y + h / 2;
         if (point) cx = x, cy = y;
+        json position = World(cx, cy);
         if (!type.empty()) {
             obj["template"] = type;
             if (!name.empty()) obj["name"] = name;
@@ -321,7 +347,7 @@ class Converter {
                 obj["components"].push_back(box);
             }
         }
-        obj["position"] = World(cx, cy);
+        obj["position"] = position;
         if (rot != 0) obj["rotation"] = -rot;  // Tiled turns clockwise
         if (!o.value("visible", true)) obj["active"] = false;
         ApplyProperties(obj, props, !type.empty(), place);
@@ -332,6 +358,7 @@ class Converter {
     fs::path file_;
     float tileW_ = 100, tileH_ = 100, mapHeightPx_ = 0, mapWidthPx_ = 0, ppu_ = 100;
     std::map<std::uint32_t, Tile> tiles_;
+    std::map<std::string, std::pair<float, float>> pivots_;
 };
 
 }  // namespace

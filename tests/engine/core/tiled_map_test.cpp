@@ -25,6 +25,7 @@ const nlohmann::json* Child(const nlohmann::json& obj, const std::string& name) 
 }
 
 TEST(TiledMapTest, TileLayersBecomeSpritesAndOneSolidBoxPerRunOfTiles) {
+    Assets::SetContentRoot(kMaps.parent_path());  // its art/sprites.json gives the coin a bottom pivot
     TiledMap map = TiledMap::Convert(kMaps / "small.json", "small");
     const auto& root = map.description;
     EXPECT_EQ(root["name"], "small");
@@ -38,13 +39,18 @@ TEST(TiledMapTest, TileLayersBecomeSpritesAndOneSolidBoxPerRunOfTiles) {
     const nlohmann::json* flipped = Child(*ground, "coin 3,2");
     ASSERT_NE(flipped, nullptr);
     EXPECT_EQ(flipped->at("components")[0]["flipX"], true);
+    // A 60 px picture standing on the bottom of its cell, its pivot at its bottom centre.
+    ExpectNear(flipped->at("position"), {3.3, 0.0, 0});
     const nlohmann::json* run = Child(*ground, "ground 0-1,2");
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->at("tag"), "platform");
     EXPECT_EQ(run->at("layer"), 13);
     ExpectNear(run->at("position"), {1.0, 0.5, 0});
     ExpectNear(run->at("components")[0]["size"], {2.0, 1.0});
-    EXPECT_NE(Child(*ground, "ground 3-3,2"), nullptr);
+    const nlohmann::json* shortRun = Child(*ground, "ground 3-3,2");
+    ASSERT_NE(shortRun, nullptr);  // as tall as its 60 px picture, on the cell's bottom
+    ExpectNear(shortRun->at("components")[0]["size"], {1.0, 0.6});
+    ExpectNear(shortRun->at("position"), {3.5, 0.3, 0});
 }
 
 TEST(TiledMapTest, ObjectsWithATypeOrClassAreTemplateCopiesWithTheirProperties) {
