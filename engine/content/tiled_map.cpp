@@ -271,13 +271,12 @@ class Converter {
                 }
                 if (gid != 0) {
                     const Tile& t = TileOf(gid, place);
-                    // Cell (col, row) spans [col*tw, (col+1)*tw) x [row*th, (row+1)*th) in pixels; tall
-                    // images stand on the cell's bottom edge, as Tiled draws them.
-                    float cx = offX + (static_cast<float>(col) + 0.5f) * tileW_;
-                    float cy = offY + (static_cast<float>(row) + 1) * tileH_ - t.height / 2;
+                    // Tiled stands each picture on the bottom-left corner of its cell.
+                    float left = offX + static_cast<float>(col) * tileW_;
+                    float bottom = offY + (static_cast<float>(row) + 1) * tileH_;
                     json tile = {
                         {"name", t.sprite + " " + std::to_string(col) + "," + std::to_string(row)},
-                        {"position", World(cx, cy)},
+                        {"position", PicturePosition(t.sprite, left, bottom, t.width, t.height)},
                         {"components", json::array({SpriteComponent(t.sprite, props, (gid & kFlipH) != 0,
                                                                     (gid & kFlipV) != 0)})}};
                     obj["children"].push_back(tile);
@@ -287,13 +286,14 @@ class Converter {
                     if (collider) {
                         float x0 = offX + static_cast<float>(runStart) * tileW_;
                         float x1 = offX + static_cast<float>(col) * tileW_;
-                        float y0 = offY + static_cast<float>(row) * tileH_;
+                        // The box covers the run's pictures, which stand on the bottom of their cells.
+                        float bottom = offY + static_cast<float>(row + 1) * tileH_;
                         json box = {
                             {"name", "ground " + std::to_string(runStart) + "-" + std::to_string(col - 1) +
                                          "," + std::to_string(row)},
-                            {"position", World((x0 + x1) / 2, y0 + tileH_ / 2)},
+                            {"position", World((x0 + x1) / 2, bottom - runHeight / 2)},
                             {"components", json::array({{{"type", "BoxCollider2D"},
-                                                         {"size", {(x1 - x0) / ppu_, tileH_ / ppu_}}}})}};
+                                                         {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
                         if (props.contains("tag")) box["tag"] = props["tag"];
                         if (props.contains("layer")) box["layer"] = props["layer"];
                         obj["children"].push_back(box);
@@ -339,6 +339,7 @@ class Converter {
                 merged.update(props);
                 obj["components"].push_back(
                     SpriteComponent(t.sprite, merged, (gid & kFlipH) != 0, (gid & kFlipV) != 0));
+                position = PicturePosition(t.sprite, x, y, w, h);
                 if (t.width > 0 && t.height > 0 && (w != t.width || h != t.height))
                     obj["scale"] = {w / t.width, h / t.height, 1};
             } else if (!point) {
