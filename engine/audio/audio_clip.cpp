@@ -100,15 +100,16 @@ bool Convert(SDL_AudioFormat format, int channels, int frequency, const void* da
 
 bool DecodeWav(const std::filesystem::path& file, int& channels, std::vector<std::int16_t>& out,
                std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* raw = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1, &spec, &raw, &len)) {
+    if (!SDL_LoadWAV_RW(SDL_RWFromFile(file.string().c_str(), "rb"), 1, &wavFormat, &raw, &len)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return false;
     }
     std::unique_ptr<Uint8, WavDeleter> buffer(raw);
-    return Convert(spec.format, spec.channels, spec.freq, buffer.get(), len, channels, out, error);
+    return Convert(wavFormat.format, wavFormat.channels, wavFormat.freq, buffer.get(), len, channels, out,
+                   error);
 }
 
 bool DecodeOgg(const std::filesystem::path& file, int& channels, std::vector<std::int16_t>& out,

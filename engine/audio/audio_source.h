@@ -16,6 +16,7 @@ class AudioSystem;
 /// one it stays silent and never reports playing. Disabling the source stops its sounds.
 class AudioSource : public Component {
   public:
+    /// A source with its own identity in the mixer.
     AudioSource();
 
     /// The clip Play() plays; may be swapped at any time, and the new one sounds from the next Play().
@@ -54,8 +55,11 @@ class AudioSource : public Component {
     /// The source's identity in the mixer.
     Mixer::SourceId id() const { return id_; }
 
+    /// Plays when `playOnAwake` is set.
     void OnEnable() override;
+    /// Stops everything the source plays.
     void OnDisable() override;
+    /// Drops the source from the mixer.
     void OnDestroy() override;
 
   private:

@@ -20,6 +20,7 @@ class AudioSystem : public System {
   public:
     /// `headless`: open no device at all.
     explicit AudioSystem(bool headless);
+    /// Closes the device, if one is open.
     ~AudioSystem() override;
 
     /// Headless: renders the real seconds of the frame that starts.
@@ -38,9 +39,11 @@ class AudioSystem : public System {
 
     /// The listener's volume: scales every sound, 0..1.
     void SetMasterVolume(float volume) { mixer_.SetMasterVolume(volume); }
+    /// The listener's volume.
     float masterVolume() const { return mixer_.masterVolume(); }
     /// Holds every sound (for a game that pauses its audio with the game); sounds resume where they were.
     void SetPaused(bool paused) { mixer_.SetPaused(paused); }
+    /// True while SetPaused holds every sound.
     bool paused() const { return mixer_.paused(); }
 
     /// Renders `seconds` of the mix now, as a headless frame does (no effect with a device).

@@ -40,6 +40,7 @@ class Mixer {
     /// A change of volume is spread over this many frames, so it never clicks.
     static constexpr int kRampFrames = 64;
 
+    /// A mixer with `voices` voices shared by all sources (at least one).
     explicit Mixer(int voices = kDefaultVoices);
 
     /// A new identity for a source, unique in the process.
@@ -74,9 +75,11 @@ class Mixer {
 
     /// Scales the whole mix, 0..1.
     void SetMasterVolume(float volume);
+    /// The scale of the whole mix.
     float masterVolume() const;
     /// Holds every sound: rendering gives silence and nothing advances.
     void SetPaused(bool paused);
+    /// True while every sound is held.
     bool paused() const;
 
     /// Overwrites `out` with `frames` stereo frames (left, right interleaved) of the mix, advancing
