@@ -6,7 +6,6 @@
 #include <variant>
 #include <vector>
 
-#include "engine/serialization/nrbf_result.h"
 #include "engine/serialization/nrbf_types.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "engine/serialization/nrbf_graph_builder.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/serialization/nrbf_cursor.h"
@@ -20,6 +20,26 @@ std::vector<NrbfValue>* ChildrenOf(NrbfObject& object) {
     if (auto* instance = std::get_if<NrbfClassObject>(&object)) return &instance->values;
     if (auto* array = std::get_if<NrbfObjectArray>(&object)) return &array->elements;
     return nullptr;
+}
+
+// The whole layout as one string, each part length-prefixed: equal keys mean equal layouts.
+std::string LayoutKey(const NrbfClass& layout) {
+    std::string key;
+    const auto add = [&key](const std::string& part) {
+        key += std::to_string(part.size());
+        key += ':';
+        key += part;
+    };
+    add(layout.name);
+    add(layout.libraryName);
+    for (const auto& member : layout.members) {
+        add(member.name);
+        key += static_cast<char>(member.type.binaryType);
+        key += static_cast<char>(member.type.primitiveType);
+        add(member.type.className);
+        add(member.type.libraryName);
+    }
+    return key;
 }
 
 }  // namespace
@@ -89,7 +109,7 @@ NrbfGraph NrbfGraphBuilder::Build(std::int32_t rootId, std::size_t maxDepth) {
     NrbfGraph graph;
     graph.objects.reserve(order.size());
     std::vector<std::size_t> classIndex(layouts.size(), unassigned);
-    std::multimap<std::string, std::size_t> classesByName;
+    std::unordered_map<std::string, std::size_t> classesByKey;
     for (const std::size_t k : order) {
         graph.objects.push_back(std::move(objects[k]));
         auto* instance = std::get_if<NrbfClassObject>(&graph.objects.back());
@@ -97,14 +117,9 @@ NrbfGraph NrbfGraphBuilder::Build(std::int32_t rootId, std::size_t maxDepth) {
         std::size_t& mapped = classIndex[instance->classIndex];
         if (mapped == unassigned) {
             const NrbfClass& layout = layouts[instance->classIndex];
-            const auto [first, last] = classesByName.equal_range(layout.name);
-            for (auto it = first; it != last && mapped == unassigned; ++it) {
-                if (graph.classes[it->second] == layout) mapped = it->second;
-            }
-            if (mapped == unassigned) {
-                mapped = graph.AddClass(layout);
-                classesByName.emplace(layout.name, mapped);
-            }
+            const auto [it, added] = classesByKey.emplace(LayoutKey(layout), graph.classes.size());
+            if (added) graph.AddClass(layout);
+            mapped = it->second;
         }
         instance->classIndex = mapped;
     }

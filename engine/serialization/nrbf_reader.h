@@ -14,8 +14,17 @@ struct NrbfReadLimits {
     /// The longest chain of objects from the root, which also bounds how deeply records may nest.
     std::size_t maxDepth = 64;
     /// The most member values and object-array elements in all (a run of nulls counts each null);
-    /// 0 means the stream's size in bytes plus 16384.
+    /// 0 means the stream's size in bytes plus extraValues.
     std::size_t maxValues = 0;
+
+    /// What maxValues 0 allows beyond one value per byte: every value but a null in a run takes a
+    /// byte at least, so this bounds what runs of nulls can make the reader allocate.
+    static constexpr std::size_t extraValues = 1024;
+
+    /// The values allowed in a stream of `streamSize` bytes.
+    std::size_t ValueBudget(std::size_t streamSize) const {
+        return maxValues != 0 ? maxValues : streamSize + extraValues;
+    }
 };
 
 /// Reads a binary object stream into an NrbfGraph. It accepts any stream of such a graph: records

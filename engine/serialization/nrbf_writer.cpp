@@ -1,7 +1,6 @@
 #include "engine/serialization/nrbf_writer.h"
 
 #include <algorithm>
-#include <bit>
 #include <deque>
 #include <limits>
 #include <map>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/serialization/nrbf_byte_sink.h"
 #include "engine/serialization/nrbf_record_type.h"
 
 namespace engine {
@@ -19,64 +19,6 @@ constexpr std::size_t maxLength = static_cast<std::size_t>(std::numeric_limits<s
 constexpr std::size_t maxObjects = maxLength / 2;
 
 struct IdsExhausted {};
-
-class ByteSink {
-  public:
-    std::vector<std::uint8_t> bytes;
-
-    void Byte(std::uint8_t value) { bytes.push_back(value); }
-    void Record(NrbfRecordType type) { Byte(static_cast<std::uint8_t>(type)); }
-    void Int32(std::int32_t value) { Unsigned(static_cast<std::uint32_t>(value)); }
-    void Length(std::size_t value) { Int32(static_cast<std::int32_t>(value)); }
-
-    template <class U>
-    void Unsigned(U value) {
-        for (std::size_t i = 0; i < sizeof(U); ++i) Byte(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
-
-    // A length-prefixed string: the byte count in 7-bit groups, low group first, then the bytes.
-    void String(const std::string& text) {
-        auto length = static_cast<std::uint32_t>(text.size());
-        while (length >= 0x80) {
-            Byte(static_cast<std::uint8_t>(length | 0x80));
-            length >>= 7;
-        }
-        Byte(static_cast<std::uint8_t>(length));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-    }
-
-    void Char(char16_t c) {
-        if (c < 0x80) {
-            Byte(static_cast<std::uint8_t>(c));
-        } else if (c < 0x800) {
-            Byte(static_cast<std::uint8_t>(0xC0 | (c >> 6)));
-            Byte(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-        } else {
-            Byte(static_cast<std::uint8_t>(0xE0 | (c >> 12)));
-            Byte(static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-            Byte(static_cast<std::uint8_t>(0x80 | (c & 0x3F)));
-        }
-    }
-
-    void Value(bool v) { Byte(v ? 1 : 0); }
-    void Value(std::uint8_t v) { Byte(v); }
-    void Value(std::int8_t v) { Byte(static_cast<std::uint8_t>(v)); }
-    void Value(char16_t v) { Char(v); }
-    void Value(const NrbfDecimal& v) { String(v.text); }
-    void Value(double v) { Unsigned(std::bit_cast<std::uint64_t>(v)); }
-    void Value(float v) { Unsigned(std::bit_cast<std::uint32_t>(v)); }
-    void Value(std::int16_t v) { Unsigned(static_cast<std::uint16_t>(v)); }
-    void Value(std::int32_t v) { Unsigned(static_cast<std::uint32_t>(v)); }
-    void Value(std::int64_t v) { Unsigned(static_cast<std::uint64_t>(v)); }
-    void Value(std::uint16_t v) { Unsigned(v); }
-    void Value(std::uint32_t v) { Unsigned(v); }
-    void Value(std::uint64_t v) { Unsigned(v); }
-    void Value(NrbfTimeSpan v) { Unsigned(static_cast<std::uint64_t>(v.ticks)); }
-    void Value(NrbfDateTime v) { Unsigned(v.bits); }
-    void Primitive(const NrbfPrimitive& value) {
-        std::visit([this](const auto& v) { Value(v); }, value);
-    }
-};
 
 bool IsArrayType(NrbfBinaryType type) {
     return type == NrbfBinaryType::ObjectArray || type == NrbfBinaryType::StringArray ||
@@ -112,7 +54,7 @@ class GraphWriter {
 
   private:
     const NrbfGraph& graph;
-    ByteSink out;
+    NrbfByteSink out;
     std::int32_t nextId = 1;
     std::vector<std::int32_t> ids;          // per object; 0 until met
     std::vector<std::int32_t> metadataIds;  // per class: the object whose record carried the layout

@@ -234,6 +234,13 @@ const FaultCase faultCases[] = {
          return s.Record(NrbfRecordType::ObjectNullMultiple).Int32(0x7FFFFFFF).End().bytes;
      },
      "more values than the reader allows"},
+    {"runs of nulls over the value budget",
+     [] {
+         StreamBuilder s;
+         s.Header().Record(NrbfRecordType::ArraySingleObject).Int32(1).Int32(2000);
+         return s.Record(NrbfRecordType::ObjectNullMultiple).Int32(2000).End().bytes;
+     },
+     "more values than the reader allows"},
     {"run of nulls past the array",
      [] { return Start().Record(NrbfRecordType::ObjectNullMultiple256).Byte(3).End().bytes; },
      "runs past the end"},
@@ -323,6 +330,10 @@ TEST(NrbfReaderFaults, TheBaseOfTheCasesIsValid) {
     EXPECT_FALSE(ReadMetered(Valid()).has_value());
     EXPECT_FALSE(ReadMetered(Chain(64)).has_value());
     EXPECT_FALSE(ReadMetered(Nested(63)).has_value());
+    StreamBuilder nulls;
+    nulls.Header().Record(NrbfRecordType::ArraySingleObject).Int32(1).Int32(1000);
+    EXPECT_FALSE(
+        ReadMetered(nulls.Record(NrbfRecordType::ObjectNullMultiple).Int32(1000).End().bytes).has_value());
 }
 
 TEST(NrbfReaderLimits, AreTheCallersToSet) {
