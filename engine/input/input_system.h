@@ -52,9 +52,10 @@ class InputSystem : public System {
     /// The state Input reads (public for the Input facade).
     struct State {
         std::array<bool, 3> mouseHeld{}, mouseDown{}, mouseUp{};
-        bool mouseRaw = false;      // the real left button
-        bool touchPrimary = false;  // the first touch holds button 0
-        int jumpKeysHeld = 0;       // jump keys holding button 0
+        bool mouseRaw = false;                          // the real left button
+        bool mouseRawDown = false, mouseRawUp = false;  // the real left button went down / up this frame
+        bool touchPrimary = false;                      // the first touch holds button 0
+        int jumpKeysHeld = 0;                           // jump keys holding button 0
         Vec2 mouse{};
         std::array<bool, static_cast<size_t>(KeyCode::Count)> keyHeld{}, keyDown{}, keyUp{};
         std::vector<Touch> touches;
@@ -85,7 +86,8 @@ class InputSystem : public System {
     };
     void Apply(const Injected& ev);
     void StartFrame();
-    void SetPrimary(bool held);
+    void SetPrimary();
+    void ReleaseAll();
     void Key(KeyCode key, bool down);
     void Finger(int id, Vec2 pos, int what);  // 0 down, 1 move, 2 up, 3 cancel
 

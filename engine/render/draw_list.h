@@ -105,6 +105,8 @@ class DrawList {
                   const Sprite* texture);
     /// Adds a sprite item to `pass`.
     Item& AddSprite(Pass& pass, const Sprite& sprite);
+    /// Adds an untextured item (a plain rectangle) to `pass`.
+    Item& AddPlain(Pass& pass);
     /// Sorts each pass into drawing order (the renderer calls it once per drawn frame).
     void Sort();
     /// Empties every pass.

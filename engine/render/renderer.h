@@ -94,7 +94,9 @@ class Renderer : public System {
         Rect pixelRect;
     } view_;
     bool captureRequested_ = false;
+    bool capturing_ = false;
     bool drawThisFrame_ = false;
+    bool videoStarted_ = false;
     float lastDrawMs_ = 0;
 };
 

@@ -58,15 +58,16 @@ template <>
 struct FieldTraits<CallArg> {
     static void Read(const nlohmann::json& j, CallArg& out, LoadContext& ctx, std::string_view f);
 };
+// A lambda object rather than a member template: the core detects records with
+// decltype(RecordFields<S>::Describe), which a member template cannot satisfy.
 template <>
 struct RecordFields<ButtonBinding> {
-    template <class Fn>
-    static void Describe(Fn&& fn) {
+    static constexpr auto Describe = [](auto&& fn) {
         fn("target", &ButtonBinding::target);
         fn("component", &ButtonBinding::component);
         fn("method", &ButtonBinding::method);
         fn("arg", &ButtonBinding::arg);
-    }
+    };
 };
 /// A list of bindings: [{"target": ..., "component": ..., "method": ..., "arg": ...}, ...].
 template <>

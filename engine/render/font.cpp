@@ -1,0 +1,143 @@
+#include "engine/render/font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+#include "engine/core/log.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+namespace {
+
+bool EnsureTtf(std::string& error) {
+    if (TTF_WasInit() > 0) return true;
+    if (TTF_Init() != 0) {
+        error = std::string("fonts: ") + TTF_GetError();
+        return false;
+    }
+    return true;
+}
+
+// Text pictures by font, size, text, wrap width and alignment; the least recently used go first.
+struct TextKey {
+    const Font* font;
+    int size;
+    std::string text;
+    int wrap;
+    TextAlign align;
+    bool operator<(const TextKey& o) const {
+        return std::tie(font, size, wrap, align, text) < std::tie(o.font, o.size, o.wrap, o.align, o.text);
+    }
+};
+struct TextEntry {
+    std::shared_ptr<const Sprite> sprite;
+    std::uint64_t lastUse = 0;
+};
+constexpr size_t kMaxTextEntries = 512;
+std::map<TextKey, TextEntry> gTextCache;
+std::uint64_t gTextUse = 0;
+
+void EvictOldText() {
+    if (gTextCache.size() <= kMaxTextEntries) return;
+    std::vector<std::uint64_t> uses;
+    uses.reserve(gTextCache.size());
+    for (auto& [k, e] : gTextCache) uses.push_back(e.lastUse);
+    auto cut = uses.begin() + static_cast<std::ptrdiff_t>(kMaxTextEntries / 4);
+    std::nth_element(uses.begin(), cut, uses.end());
+    std::uint64_t limit = *cut;
+    std::erase_if(gTextCache, [limit](const auto& kv) { return kv.second.lastUse < limit; });
+}
+
+}  // namespace
+
+void Font::Closer::operator()(TTF_Font* f) const {
+    TTF_CloseFont(f);
+}
+
+Font::Font(std::string fontName, std::filesystem::path file)
+    : name_(std::move(fontName)), file_(std::move(file)) {}
+
+Font::~Font() {
+    // Cached pictures of this font must not outlive it (their key holds its address).
+    std::erase_if(gTextCache, [this](const auto& kv) { return kv.first.font == this; });
+}
+
+TTF_Font* Font::AtSize(int pixelSize) {
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    if (auto it = sizes_.find(pixelSize); it != sizes_.end()) return it->second.get();
+    std::string error;
+    if (!EnsureTtf(error)) {
+        Log::Error(error);
+        return nullptr;
+    }
+    std::unique_ptr<TTF_Font, Closer> f(TTF_OpenFont(file_.string().c_str(), pixelSize));
+    if (!f) {
+        Log::Error("font \"" + name_ + "\": " + TTF_GetError());
+        return nullptr;
+    }
+    TTF_Font* raw = f.get();
+    sizes_.emplace(pixelSize, std::move(f));
+    return raw;
+}
+
+std::shared_ptr<Font> Font::Load(const std::filesystem::path& file, std::string fontName,
+                                 std::string& error) {
+    if (!EnsureTtf(error)) return nullptr;
+    // Open once to check the file; sizes are opened as they are asked for.
+    std::unique_ptr<TTF_Font, Closer> probe(TTF_OpenFont(file.string().c_str(), 16));
+    if (!probe) {
+        error = "font \"" + fontName + "\": cannot read " + file.string() + ": " + TTF_GetError();
+        return nullptr;
+    }
+    auto font = std::make_shared<Font>(std::move(fontName), file);
+    font->sizes_.emplace(16, std::move(probe));
+    return font;
+}
+
+void RegisterFontLoader() {
+    Assets::RegisterLoader("font", [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+        if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+            name.front() == '.') {
+            error = "font \"" + name + "\": not a font name";
+            return nullptr;
+        }
+        return Font::Load(Assets::ContentRoot() / "fonts" / (name + ".ttf"), name, error);
+    });
+}
+
+std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
+                                         TextAlign align) {
+    if (text.empty()) return nullptr;
+    TextKey key{&font, std::clamp(pixelSize, 1, 512), std::string(text), std::max(wrapWidth, 0), align};
+    if (auto it = gTextCache.find(key); it != gTextCache.end()) {
+        it->second.lastUse = ++gTextUse;
+        return it->second.sprite;
+    }
+    TTF_Font* f = font.AtSize(key.size);
+    if (!f) return nullptr;
+    TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                               : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+                                                            : TTF_WRAPPED_ALIGN_RIGHT);
+    SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                static_cast<Uint32>(key.wrap)));
+    if (!s) {
+        Log::Error("text \"" + key.text + "\": " + TTF_GetError());
+        return nullptr;
+    }
+    std::shared_ptr<const Sprite> sprite = std::make_shared<Sprite>("text", std::move(s), 1.0f, Vec2{0, 0});
+    EvictOldText();
+    gTextCache[std::move(key)] = {sprite, ++gTextUse};
+    return sprite;
+}
+
+void ClearTextCache() {
+    gTextCache.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "engine/render/register_render.h"
+
+#include "engine/core/registry.h"
+#include "engine/render/camera.h"
+#include "engine/render/font.h"
+#include "engine/render/sprite_renderer.h"
+
+namespace engine {
+
+BRAMBLE_COMPONENT(SpriteRenderer) {
+    r.Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("sortingLayerName", &SpriteRenderer::sortingLayerName)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("drawMode", &SpriteRenderer::drawMode)
+        .Field("size", &SpriteRenderer::size);
+}
+
+BRAMBLE_COMPONENT(Camera) {
+    r.Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);
+}
+
+void RegisterRenderComponents() {
+    BRAMBLE_REGISTER(SpriteRenderer);
+    BRAMBLE_REGISTER(Camera);
+    RegisterSpriteLoader();
+    RegisterFontLoader();
+}
+
+}  // namespace engine

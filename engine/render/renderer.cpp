@@ -1,0 +1,138 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture_cache.h"
+
+namespace engine {
+
+Renderer::Renderer(const RendererOptions& options) : options_(options) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // SDL turns batching off when a driver is named; the draw lists are built for batching.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    const int w = options_.width > 0 ? options_.width : 1700, h = options_.height > 0 ? options_.height : 960;
+    if (options_.headless) {
+        target_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (target_) sdl_.reset(SDL_CreateSoftwareRenderer(target_.get()));
+        if (!sdl_) error_ = std::string("headless renderer: ") + SDL_GetError();
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = std::string("video: ") + SDL_GetError();
+            return;
+        }
+        videoStarted_ = true;
+        if (!options_.driver.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, options_.driver.c_str());
+        window_.reset(
+            SDL_CreateWindow(options_.title.c_str(), 0, 0, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN));
+        if (!window_) {
+            error_ = std::string("window: ") + SDL_GetError();
+            return;
+        }
+        Uint32 flags = SDL_RENDERER_ACCELERATED;
+        if (options_.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+        sdl_.reset(SDL_CreateRenderer(window_.get(), -1, flags));
+        if (!sdl_) {
+            Log::Warning(std::string("renderer \"") + options_.driver + "\" unavailable (" + SDL_GetError() +
+                         "): using SDL's fallback");
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+            sdl_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+        }
+        if (!sdl_) error_ = std::string("renderer: ") + SDL_GetError();
+    }
+    if (!sdl_) {
+        Log::Error(error_);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(sdl_.get(), SDL_BLENDMODE_BLEND);
+    textures_ = std::make_unique<TextureCache>(sdl_.get());
+    int ow = w, oh = h;
+    SDL_GetRendererOutputSize(sdl_.get(), &ow, &oh);
+    Screen::SetSize(ow, oh);
+    DrawList::SetActive(&list_);
+    list_.drawing = !options_.headless || options_.drawEveryFrame;
+}
+
+Renderer::~Renderer() {
+    if (DrawList::Active() == &list_) DrawList::SetActive(nullptr);
+    list_.Clear();
+    textures_.reset();
+    sdl_.reset();
+    target_.reset();
+    window_.reset();
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Renderer::BeginFrame() {
+    if (!sdl_) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_.get(), &w, &h) == 0) Screen::SetSize(w, h);
+    capturing_ = captureRequested_;
+    captureRequested_ = false;
+    drawThisFrame_ = !options_.headless || options_.drawEveryFrame || capturing_;
+    list_.Clear();
+    list_.drawing = drawThisFrame_;
+    DrawList::SetActive(&list_);
+}
+
+void Renderer::Render() {
+    view_ = {};
+    if (!sdl_ || !drawThisFrame_) return;
+    if (Camera* cam = Camera::main()) {
+        Vec3 p = cam->transform().Position();
+        view_ = {true, p.XY(), cam->orthographicSize, cam->aspect(), cam->backgroundColor, cam->PixelRect()};
+    }
+    for (SpriteRenderer* r : SpriteRenderer::Enabled()) r->Submit();
+}
+
+void Renderer::EndFrame() {
+    if (!sdl_ || !drawThisFrame_) return;
+    Uint64 start = SDL_GetPerformanceCounter();
+    DrawFrame();
+    if (capturing_) {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl_.get(), &w, &h);
+        SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (shot &&
+            SDL_RenderReadPixels(sdl_.get(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0)
+            lastFrame_ = std::move(shot);
+        else
+            Log::Error(std::string("frame capture failed: ") + SDL_GetError());
+        capturing_ = false;
+    }
+    if (window_) SDL_RenderPresent(sdl_.get());
+    list_.Clear();
+    lastDrawMs_ = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                                     static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& file) const {
+    if (!lastFrame_) {
+        Log::Error("screenshot " + file.string() + ": no frame was captured");
+        return false;
+    }
+    if (IMG_SavePNG(lastFrame_.get(), file.string().c_str()) != 0) {
+        Log::Error("screenshot " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+Color Renderer::PixelAt(int x, int y) const {
+    if (!lastFrame_ || x < 0 || y < 0 || x >= lastFrame_->w || y >= lastFrame_->h) return {0, 0, 0, 1};
+    const auto* row = static_cast<const Uint8*>(lastFrame_->pixels) + y * lastFrame_->pitch;
+    Uint32 px = reinterpret_cast<const Uint32*>(row)[x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(px, lastFrame_->format, &r, &g, &b, &a);
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+Renderer& AddRenderSystem(Engine& engine, const RendererOptions& options) {
+    return engine.AddSystem(std::make_unique<Renderer>(options));
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/render/sdl_handles.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+class Sprite;
+
+/// The textures one SDL renderer made from sprites, keyed by sprite id. The renderer owns it and
+/// destroys it before the SDL renderer; a sprite that dies drops its textures from every cache.
+class TextureCache {
+  public:
+    explicit TextureCache(SDL_Renderer* renderer);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    /// The texture of `sprite`, made on first use; nullptr if SDL refuses.
+    SDL_Texture* Get(const Sprite& sprite);
+    /// Number of textures held.
+    size_t size() const { return textures_.size(); }
+
+    /// The cache of `renderer`, or nullptr.
+    static TextureCache* For(SDL_Renderer* renderer);
+    /// Drops the textures of sprite `id` from every cache (the sprite's destructor).
+    static void Forget(std::uint64_t id);
+
+  private:
+    SDL_Renderer* renderer_;
+    std::unordered_map<std::uint64_t, TexturePtr> textures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/render/screen.h"
+
+namespace engine {
+
+namespace {
+std::vector<Canvas*>& List() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+}  // namespace
+
+UiLayout Canvas::RootLayout() {
+    UiLayout l;
+    l.size = {kReferenceWidth, kReferenceHeight};
+    l.pivot = {0.5f, 0.5f};
+    l.toCanvas = UiMatrix::Trs({kReferenceWidth * 0.5f, kReferenceHeight * 0.5f}, 0, {1, 1});
+    return l;
+}
+
+std::vector<Canvas*> Canvas::Roots() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : List()) {
+        bool nested = false;
+        for (const Transform* p = c->transform().Parent(); p && !nested; p = p->Parent())
+            nested = p->gameObject().GetComponent<Canvas>() != nullptr;
+        if (!nested) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void Canvas::OnEnable() {
+    if (!listed_) List().push_back(this);
+    listed_ = true;
+}
+
+void Canvas::OnDisable() {
+    if (listed_) std::erase(List(), this);
+    listed_ = false;
+}
+
+Canvas::~Canvas() {
+    OnDisable();
+}
+
+}  // namespace engine

@@ -1,0 +1,115 @@
+#include "engine/ui/text.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/screen.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+namespace {
+
+TextAlign Column(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft:
+            return TextAlign::Left;
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return TextAlign::Center;
+        default:
+            return TextAlign::Right;
+    }
+}
+
+// 0 = top, 1 = middle, 2 = bottom.
+int Row(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}
+
+Font* DefaultFont() {
+    static std::shared_ptr<Font> font;
+    static std::string loadedName;
+    if (!font || loadedName != Text::defaultFontName) {
+        std::string error;
+        font = Assets::Load<Font>(Text::defaultFontName, error);
+        loadedName = Text::defaultFontName;
+        if (!font) Log::Error(error);
+    }
+    return font.get();
+}
+
+}  // namespace
+
+void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> clip) const {
+    Color c = DrawColor();
+    if (text.empty() || c.a <= 0 || fontSize <= 0) return;
+    Font* f = font ? font.get() : DefaultFont();
+    if (!f) return;
+    // Render at the size the text appears on screen, so it stays sharp at any window size.
+    const UiMatrix& m = layout.toCanvas;
+    float elementScale = std::sqrt(m.a * m.a + m.b * m.b);
+    float k = CanvasScale() * elementScale;  // screen pixels per local unit
+    if (k <= 0) return;
+    int pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * k));
+    if (pixelSize < 1) return;
+    Rect r = layout.LocalRect();
+    int wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? static_cast<int>(std::lround(r.w * k)) : 0;
+    auto sprite = TextSprite(*f, pixelSize, text, std::max(wrap, 0), Column(alignment));
+    if (!sprite) return;
+    float w = static_cast<float>(sprite->width) / k, h = static_cast<float>(sprite->height) / k;
+    float x = r.x, y = r.y;
+    switch (Column(alignment)) {
+        case TextAlign::Left:
+            break;
+        case TextAlign::Center:
+            x = r.x + (r.w - w) / 2;
+            break;
+        case TextAlign::Right:
+            x = r.x + r.w - w;
+            break;
+    }
+    switch (Row(alignment)) {
+        case 0:
+            y = r.y + r.h - h;
+            break;
+        case 1:
+            y = r.y + (r.h - h) / 2;
+            break;
+        default:
+            break;
+    }
+    std::vector<Vertex> v{{m.Apply({x, y}), c, {0, 1}},
+                          {m.Apply({x, y + h}), c, {0, 0}},
+                          {m.Apply({x + w, y + h}), c, {1, 0}},
+                          {m.Apply({x + w, y}), c, {1, 1}}};
+    DrawUiGeometry(v, {0, 1, 2, 0, 2, 3}, sprite.get(), canvasOrder, clip);
+}
+
+void FieldTraits<TextAnchor>::Read(const nlohmann::json& j, TextAnchor& out, LoadContext& ctx,
+                                   std::string_view f) {
+    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+    for (int i = 0; i < 9; ++i)
+        if (j == names[i]) {
+            out = static_cast<TextAnchor>(i);
+            return;
+        }
+    ctx.Fail(f, "a text anchor such as \"MiddleCenter\"", j);
+}
+
+void FieldTraits<HorizontalWrapMode>::Read(const nlohmann::json& j, HorizontalWrapMode& out, LoadContext& ctx,
+                                           std::string_view f) {
+    if (j == "Wrap")
+        out = HorizontalWrapMode::Wrap;
+    else if (j == "Overflow")
+        out = HorizontalWrapMode::Overflow;
+    else
+        ctx.Fail(f, "\"Wrap\" or \"Overflow\"", j);
+}
+
+}  // namespace engine
