@@ -1,6 +1,8 @@
 #include "game/state/my_stage_data.h"
 
 #include <array>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -56,7 +58,8 @@ std::string RecordName(std::size_t stage) {
 // Reads one record's members by name, as the runtime's formatter matches them.
 class RecordDecoder {
   public:
-    RecordDecoder(const engine::NrbfGraph& graph_, std::size_t stage_) : graph(graph_), stage(stage_) {}
+    RecordDecoder(const engine::NrbfGraph& graph_, std::size_t stage_, std::vector<bool>& taken_)
+        : graph(graph_), stage(stage_), taken(taken_) {}
 
     std::optional<engine::NrbfError> Decode(const engine::NrbfValue& element, MyStageData& out) {
         const auto* reference = std::get_if<engine::NrbfReference>(&element);
@@ -65,6 +68,7 @@ class RecordDecoder {
         if (instance == nullptr || graph.classes[instance->classIndex].name != stageDataClassName) {
             return Fault(RecordName(stage) + " is not a " + std::string(stageDataClassName));
         }
+        if (!Take(*reference)) return Fault(RecordName(stage) + " is the same object as an earlier record");
         const engine::NrbfClass& layout = graph.classes[instance->classIndex];
         std::array<const engine::NrbfValue*, memberCount> values{};
         for (std::size_t i = 0; i < layout.members.size(); ++i) {
@@ -99,6 +103,15 @@ class RecordDecoder {
   private:
     const engine::NrbfGraph& graph;
     std::size_t stage;
+    // Objects already decoded: a record or array met twice would be copied twice, which lets a
+    // small file decode to huge records, and the game never writes one object twice.
+    std::vector<bool>& taken;
+
+    bool Take(const engine::NrbfReference& reference) {
+        if (taken[reference.object]) return false;
+        taken[reference.object] = true;
+        return true;
+    }
 
     static std::size_t FindMember(const std::string& name) {
         for (std::size_t i = 0; i < memberCount; ++i) {
@@ -127,7 +140,7 @@ class RecordDecoder {
 
     template <class T>
     std::optional<engine::NrbfError> Array(std::size_t member, const engine::NrbfValue& value,
-                                           std::vector<T>& out) const {
+                                           std::vector<T>& out) {
         const auto* reference = std::get_if<engine::NrbfReference>(&value);
         if (reference == nullptr) {
             if (std::holds_alternative<engine::NrbfNull>(value))
@@ -137,6 +150,7 @@ class RecordDecoder {
         const auto* array = graph.Get<engine::NrbfPrimitiveArray>(*reference);
         const auto* elements = array != nullptr ? std::get_if<std::vector<T>>(&array->values) : nullptr;
         if (elements == nullptr) return WrongValue(member);
+        if (!Take(*reference)) return Fault(MemberName(member) + " shares its array with another member");
         out = *elements;
         return std::nullopt;
     }
@@ -184,11 +198,17 @@ engine::NrbfResult<std::vector<MyStageData>> DecodeStageData(std::span<const std
         root->elementType.className != stageDataClassName) {
         return Fault("the root is not an array of " + std::string(stageDataClassName));
     }
-    std::vector<MyStageData> stages(root->elements.size(), MyStageData(0));
-    for (std::size_t i = 0; i < stages.size(); ++i) {
-        if (auto fault = RecordDecoder(graph, i).Decode(root->elements[i], stages[i])) return *fault;
+    try {
+        std::vector<bool> taken(graph.objects.size(), false);
+        std::vector<MyStageData> stages(root->elements.size(), MyStageData(0));
+        for (std::size_t i = 0; i < stages.size(); ++i) {
+            if (auto fault = RecordDecoder(graph, i, taken).Decode(root->elements[i], stages[i]))
+                return *fault;
+        }
+        return stages;
+    } catch (const std::bad_alloc&) {
+        return Fault("out of memory while decoding the stage records");
     }
-    return stages;
 }
 
 }  // namespace game

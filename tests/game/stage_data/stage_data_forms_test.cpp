@@ -141,6 +141,9 @@ constexpr std::size_t libraryNameLength = 0x15;
 constexpr std::size_t rootLength = 0x63;
 constexpr std::size_t memberCount = 0xB3;
 constexpr std::size_t firstArrayLength = 0x1F6;
+// The id in the root array's reference to record 4, and in record 4's reference to its star array.
+constexpr std::size_t secondRecordReference = 0x8E;
+constexpr std::size_t secondRecordStarsReference = 0x1D9;
 
 const RefusedForm refusedForms[] = {
     // Damaged files.
@@ -222,6 +225,11 @@ const RefusedForm refusedForms[] = {
          return Stream(f);
      },
      "stage record 0: member \"numberOfStarsObtainedInEachLevel\" is null"},
+    // One object twice: it would be copied twice, so a small file could decode to huge records.
+    {"one record twice", [] { return PatchedReference(secondRecordReference, 3); },
+     "stage record 1 is the same object as an earlier record"},
+    {"one array twice", [] { return PatchedReference(secondRecordStarsReference, 5); },
+     "stage record 1: member \"numberOfStarsObtainedInEachLevel\" shares its array with another member"},
     // Wrong members.
     {"Int64 star total",
      [] {
