@@ -1,5 +1,7 @@
 #include "engine/render/screen.h"
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -20,6 +22,8 @@ void Screen::SetSize(int w, int h) {
 
 Rect LetterboxRect(float aspect, float w, float h) {
     if (aspect <= 0 || w <= 0 || h <= 0) return {0, 0, w, h};
+    // The window's own shape (within rounding) needs no bars.
+    if (std::fabs(w / h - aspect) <= aspect * 1e-5f) return {0, 0, w, h};
     if (w / h > aspect) {
         // Wider than the view: bars left and right.
         float vw = h * aspect;

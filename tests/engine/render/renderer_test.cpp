@@ -1,0 +1,206 @@
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/screen.h"
+#include "headless_scene.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1};
+constexpr int kCx = 850, kCy = 480;  // screen centre = world origin
+
+using DrawOrder = HeadlessScene;
+
+TEST_F(DrawOrder, LaterLayerOrHigherOrderIsOnTopWhateverTheCreationOrder) {
+    struct Case {
+        const char* firstLayer;
+        int firstOrder;
+        const char* secondLayer;
+        int secondOrder;
+        bool firstOnTop;
+    };
+    const Case cases[] = {
+        {"Foreground", 0, "Background", 0, true},    // layer beats creation order
+        {"Background", 5, "Foreground", -5, false},  // layer beats order
+        {"Default", 3, "Default", 1, true},          // same layer: order decides
+        {"Default", 0, "Default", 0, false},         // a tie: the later submission is on top
+    };
+    for (const Case& c : cases) {
+        auto& first = Square({0, 0, 0}, kRed, c.firstLayer, c.firstOrder);
+        auto& second = Square({0.2f, 0, 0}, kBlue, c.secondLayer, c.secondOrder);
+        DrawFrame();
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx + 10, kCy), c.firstOnTop ? kRed : kBlue))
+            << c.firstLayer << "/" << c.firstOrder << " vs " << c.secondLayer << "/" << c.secondOrder;
+        // Each square still shows where the other does not cover it.
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx - 40, kCy), kRed));
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx + 60, kCy), kBlue));
+        engine.Destroy(&first.gameObject());
+        engine.Destroy(&second.gameObject());
+        engine.Tick(1.0f / 60);
+    }
+}
+
+TEST_F(DrawOrder, UnknownLayerDrawsInDefaultWithOneWarning) {
+    Log::BeginCapture();
+    Square({0, 0, 0}, kRed, "Background");
+    Square({0, 0, 0}, kBlue, "No Such Layer");
+    Square({0, 0, 0}, kGreen, "Foreground");
+    DrawFrame();
+    DrawFrame();
+    // Background < Default (where the unknown layer went) < Foreground.
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy), kGreen));
+    int warnings = 0;
+    for (auto& line : Log::Captured()) warnings += line.find("No Such Layer") != std::string::npos;
+    Log::EndCapture();
+    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(SortingLayerIndex("No Such Layer"), 1);
+}
+
+TEST_F(DrawOrder, ImmediateItemsCoverTheWorldAndLowerDepthIsOnTop) {
+    Square({0, 0, 0}, kRed, "Foreground", 100, 4);
+    auto sheet = Sprite::Solid("sheet", 4, 4, {1, 1, 1, 1});
+    struct Fader : Component {
+        std::shared_ptr<Sprite> sheet;
+        void OnGUI() override {
+            DrawTextureOnScreen(*sheet, {0, 0, 1700, 960}, {0, 0, 1, 1}, -1000);
+            DrawRectOnScreen({800, 400, 100, 100}, {0, 1, 0, 1}, 0);  // drawn first despite coming later
+        }
+    };
+    engine.CreateObject("fader").AddComponent<Fader>().sheet = sheet;
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy), kBlue));
+}
+
+TEST_F(HeadlessScene, SpriteAlphaBlendsOverWhatIsBehind) {
+    camera->backgroundColor = {0, 0, 1, 1};
+    Square({0, 0, 0}, {1, 0, 0, 0.5f});
+    auto& quarter = Square({2, 0, 0}, {1, 1, 1, 0.25f});
+    quarter.sortingOrder = 1;
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy), {0.5f, 0, 0.5f, 1}));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 192, kCy), {0.25f, 0.25f, 1, 1}));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 400, kCy), kBlue));
+}
+
+TEST_F(HeadlessScene, SpritesFollowPositionScaleRotationAndPivot) {
+    auto& r = Square({-3, 2, 0}, kRed);
+    r.transform().SetLocalScale({2, 1, 1});
+    DrawFrame();
+    // Centre at world (-3, 2) = screen (562, 288); 2 x 1 units = 192 x 96 pixels.
+    EXPECT_TRUE(Near(renderer.PixelAt(562 + 90, 288), kRed));
+    EXPECT_TRUE(Near(renderer.PixelAt(562 + 100, 288), {0, 0, 0, 1}));
+    EXPECT_TRUE(Near(renderer.PixelAt(562, 288 + 50), {0, 0, 0, 1}));
+    // A quarter turn stands it up.
+    r.transform().SetLocalRotation(90);
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(562, 288 + 90), kRed));
+    EXPECT_TRUE(Near(renderer.PixelAt(562 + 90, 288), {0, 0, 0, 1}));
+    // Pivot at the lower-left corner: the square grows up and right of its position.
+    r.transform().SetLocalRotation(0);
+    r.transform().SetLocalScale({1, 1, 1});
+    r.sprite->pivot = {0, 0};
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(562 + 5, 288 - 5), kRed));
+    EXPECT_TRUE(Near(renderer.PixelAt(562 - 5, 288 + 5), {0, 0, 0, 1}));
+}
+
+TEST_F(HeadlessScene, TiledRendererCoversItsSizeWithCutLastTile) {
+    auto& r = Square({0, 0, 0}, kRed);
+    r.drawMode = SpriteDrawMode::Tiled;
+    r.size = {3.5f, 1};  // from x = -1.75 to 1.75 units
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx - 160, kCy), kRed));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 160, kCy), kRed));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 175, kCy), {0, 0, 0, 1}));
+    EXPECT_NEAR(r.Bounds().w, 3.5f, 1e-4f);
+}
+
+TEST_F(HeadlessScene, HeadlessDrawsOnlyFramesAskedForAndScreenshotsThem) {
+    Square({0, 0, 0}, kGreen);
+    engine.Tick(1.0f / 60);
+    EXPECT_FALSE(renderer.WillDraw());
+    EXPECT_EQ(renderer.LastFrame(), nullptr);
+    auto file = std::filesystem::temp_directory_path() / "bramble_render_test_shot.png";
+    EXPECT_FALSE(renderer.Screenshot(file));
+
+    DrawFrame();
+    ASSERT_TRUE(renderer.Screenshot(file));
+    SurfacePtr back(IMG_Load(file.string().c_str()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->w, 1700);
+    EXPECT_EQ(back->h, 960);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(back.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<Uint32*>(rgba->pixels)[kCy * rgba->pitch / 4 + kCx], rgba->format, &r, &g, &b,
+                &a);
+    EXPECT_EQ(g, 255);
+    EXPECT_EQ(r, 0);
+    std::filesystem::remove(file);
+}
+
+class WideWindow : public HeadlessScene {
+  protected:
+    WideWindow() : HeadlessScene({.headless = true, .width = 2000, .height = 960}) {}
+};
+
+TEST_F(WideWindow, ForcedAspectLetterboxesTheViewWithBlackBars) {
+    camera->backgroundColor = {0, 0, 1, 1};
+    Square({0, 0, 0}, kRed);
+    DrawFrame();
+    EXPECT_EQ(Screen::width(), 2000);
+    // The 1700-wide view sits in the middle: bars of 150 pixels each side.
+    EXPECT_EQ(camera->PixelRect(), (Rect{150, 0, 1700, 960}));
+    EXPECT_TRUE(Near(renderer.PixelAt(100, 10), {0, 0, 0, 1}));
+    EXPECT_TRUE(Near(renderer.PixelAt(1900, 10), {0, 0, 0, 1}));
+    EXPECT_TRUE(Near(renderer.PixelAt(200, 10), kBlue));
+    EXPECT_TRUE(Near(renderer.PixelAt(1000, 480), kRed));
+    // Screen and world agree through the bars.
+    Vec3 w = camera->ScreenToWorldPoint({1000 + 96, 480 - 48, 0});
+    EXPECT_NEAR(w.x, 1, 1e-4f);
+    EXPECT_NEAR(w.y, 0.5f, 1e-4f);
+    Vec3 s = camera->WorldToScreenPoint({-4, 2, 0});
+    EXPECT_NEAR(s.x, 1000 - 4 * 96, 1e-3f);
+    EXPECT_NEAR(s.y, 480 - 2 * 96, 1e-3f);
+    // Without the forced aspect the view fills the window.
+    camera->ResetAspect();
+    EXPECT_EQ(camera->PixelRect(), (Rect{0, 0, 2000, 960}));
+}
+
+TEST(Letterbox, FitsTheAspectInsideAnyWindow) {
+    const float aspect = 1700.0f / 960.0f;
+    struct Case {
+        float w, h;
+        Rect want;
+    };
+    const Case cases[] = {
+        {1700, 960, {0, 0, 1700, 960}},     // exact
+        {3400, 1920, {0, 0, 3400, 1920}},   // same shape, larger
+        {1920, 960, {110, 0, 1700, 960}},   // wider: bars left and right
+        {1700, 1200, {0, 120, 1700, 960}},  // taller: bars top and bottom
+        {850, 960, {0, 240, 850, 480}},     // a phone held upright
+    };
+    for (const Case& c : cases) {
+        Rect r = LetterboxRect(aspect, c.w, c.h);
+        EXPECT_NEAR(r.x, c.want.x, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.y, c.want.y, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.w, c.want.w, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(r.h, c.want.h, 0.01f) << c.w << "x" << c.h;
+    }
+    // Canvas pixels follow the same box; a round trip comes back.
+    Screen::SetSize(1920, 960);
+    Vec2 s = CanvasToScreen({0, 960});
+    EXPECT_NEAR(s.x, 110, 0.01f);
+    EXPECT_NEAR(s.y, 0, 0.01f);
+    Vec2 c = ScreenToCanvas({1000, 300});
+    Vec2 back = CanvasToScreen(c);
+    EXPECT_NEAR(back.x, 1000, 0.01f);
+    EXPECT_NEAR(back.y, 300, 0.01f);
+    Screen::SetSize(1700, 960);
+}
+
+}  // namespace
+}  // namespace engine::testing
