@@ -51,14 +51,16 @@ int Run(const app::Options& o, const char* argv0) {
     // Data folder, log and preferences first: everything after may log.
     if (!o.dataDir.empty()) engine::Device::SetPersistentDataPath(o.dataDir);
     fs::path data = engine::Device::PersistentDataPath();
-    if (!Log::OpenFile(data / "bramble-dash.log")) Log::Warning("cannot open the log file in " + data.string());
+    if (!Log::OpenFile(data / "bramble-dash.log"))
+        Log::Warning("cannot open the log file in " + data.string());
     engine::PreferenceStore store;
     if (!store.Open(engine::PreferenceStore::PathIn(data))) {
         Log::Error("cannot open the preference store in " + data.string());
         return 1;
     }
     engine::Prefs::Bind(&store);
-    if (!o.network.empty()) engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o.network));
+    if (!o.network.empty())
+        engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o.network));
     engine::Device::SetRecordLinksOnly(o.headless);
     if (o.seed) engine::Random::InitState(*o.seed);
 

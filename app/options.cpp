@@ -76,7 +76,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         } else if (a == "--level") {
             if (!value(o.level)) return r;
             if (!ValidLevel(o.level)) {
-                r.error = "--level wants STAGE-LEVEL with a stage of 1-2 and a level of 1-10, got \"" + o.level + "\"";
+                r.error = "--level wants STAGE-LEVEL with a stage of 1-2 and a level of 1-10, got \"" +
+                          o.level + "\"";
                 return r;
             }
         } else if (a == "--data-dir") {

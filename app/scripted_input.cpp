@@ -12,16 +12,20 @@ namespace {
 using Kind = ScriptedInput::Event::Kind;
 
 const std::map<std::string, Kind> kKinds = {
-    {"pointerDown", Kind::PointerDown}, {"pointerUp", Kind::PointerUp},   {"pointerMove", Kind::PointerMove},
-    {"keyDown", Kind::KeyDown},         {"keyUp", Kind::KeyUp},           {"fingerDown", Kind::FingerDown},
+    {"pointerDown", Kind::PointerDown}, {"pointerUp", Kind::PointerUp}, {"pointerMove", Kind::PointerMove},
+    {"keyDown", Kind::KeyDown},         {"keyUp", Kind::KeyUp},         {"fingerDown", Kind::FingerDown},
     {"fingerMove", Kind::FingerMove},   {"fingerUp", Kind::FingerUp},
 };
 
 const std::map<std::string, engine::KeyCode> kKeys = {
-    {"space", engine::KeyCode::Space},       {"escape", engine::KeyCode::Escape},
-    {"back", engine::KeyCode::Escape},       {"return", engine::KeyCode::Return},
-    {"up", engine::KeyCode::UpArrow},        {"down", engine::KeyCode::DownArrow},
-    {"left", engine::KeyCode::LeftArrow},    {"right", engine::KeyCode::RightArrow},
+    {"space", engine::KeyCode::Space},
+    {"escape", engine::KeyCode::Escape},
+    {"back", engine::KeyCode::Escape},
+    {"return", engine::KeyCode::Return},
+    {"up", engine::KeyCode::UpArrow},
+    {"down", engine::KeyCode::DownArrow},
+    {"left", engine::KeyCode::LeftArrow},
+    {"right", engine::KeyCode::RightArrow},
     {"gamepadSouth", engine::KeyCode::JoystickButton0},
 };
 
@@ -50,8 +54,10 @@ bool ScriptedInput::Load(const std::string& file, std::string& error) {
         std::string kind = e.value("event", std::string());
         auto k = kKinds.find(kind);
         if (k == kKinds.end())
-            return fail(i, "\"event\" must be pointerDown, pointerUp, pointerMove, keyDown, keyUp, fingerDown, "
-                           "fingerMove or fingerUp, got \"" + kind + "\"");
+            return fail(i,
+                        "\"event\" must be pointerDown, pointerUp, pointerMove, keyDown, keyUp, fingerDown, "
+                        "fingerMove or fingerUp, got \"" +
+                            kind + "\"");
         ev.kind = k->second;
         if (e.contains("x") || e.contains("y")) {
             if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
@@ -63,7 +69,8 @@ bool ScriptedInput::Load(const std::string& file, std::string& error) {
         if (ev.kind == Kind::KeyDown || ev.kind == Kind::KeyUp) {
             auto key = kKeys.find(e.value("key", std::string()));
             if (key == kKeys.end())
-                return fail(i, "\"key\" must be space, escape, back, return, up, down, left, right or gamepadSouth");
+                return fail(
+                    i, "\"key\" must be space, escape, back, return, up, down, left, right or gamepadSouth");
             ev.key = key->second;
         }
         if (auto f = e.find("finger"); f != e.end()) {
@@ -72,27 +79,45 @@ bool ScriptedInput::Load(const std::string& file, std::string& error) {
         }
         events_.push_back(ev);
     }
-    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return true;
 }
 
 void ScriptedInput::Feed(long long frame, engine::InputSystem& input) {
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const Event& e = events_[next_++];
-        if (e.hasPosition && e.kind != Kind::FingerDown && e.kind != Kind::FingerMove && e.kind != Kind::FingerUp) {
+        if (e.hasPosition && e.kind != Kind::FingerDown && e.kind != Kind::FingerMove &&
+            e.kind != Kind::FingerUp) {
             x_ = e.x;
             y_ = e.y;
         }
         float fx = e.hasPosition ? e.x : x_, fy = e.hasPosition ? e.y : y_;
         switch (e.kind) {
-            case Kind::PointerDown: input.InjectPointerDown(x_, y_); break;
-            case Kind::PointerUp: input.InjectPointerUp(x_, y_); break;
-            case Kind::PointerMove: input.InjectPointerMove(x_, y_); break;
-            case Kind::KeyDown: input.InjectKeyDown(e.key); break;
-            case Kind::KeyUp: input.InjectKeyUp(e.key); break;
-            case Kind::FingerDown: input.InjectFingerDown(e.finger, fx, fy); break;
-            case Kind::FingerMove: input.InjectFingerMove(e.finger, fx, fy); break;
-            case Kind::FingerUp: input.InjectFingerUp(e.finger, fx, fy); break;
+            case Kind::PointerDown:
+                input.InjectPointerDown(x_, y_);
+                break;
+            case Kind::PointerUp:
+                input.InjectPointerUp(x_, y_);
+                break;
+            case Kind::PointerMove:
+                input.InjectPointerMove(x_, y_);
+                break;
+            case Kind::KeyDown:
+                input.InjectKeyDown(e.key);
+                break;
+            case Kind::KeyUp:
+                input.InjectKeyUp(e.key);
+                break;
+            case Kind::FingerDown:
+                input.InjectFingerDown(e.finger, fx, fy);
+                break;
+            case Kind::FingerMove:
+                input.InjectFingerMove(e.finger, fx, fy);
+                break;
+            case Kind::FingerUp:
+                input.InjectFingerUp(e.finger, fx, fy);
+                break;
         }
     }
 }

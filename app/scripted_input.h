@@ -21,7 +21,7 @@ namespace app {
 /// Positions are window pixels (top-left origin) of a 1700 x 960 window; a pointer event without
 /// one happens where the pointer last was (the middle of the window at first).
 class ScriptedInput {
-public:
+  public:
     /// Reads `file`; false with `error` (file and place) if it is unusable.
     bool Load(const std::string& file, std::string& error);
     /// Queues the events of `frame` into `input`.
@@ -31,7 +31,16 @@ public:
 
     struct Event {
         long long frame = 0;
-        enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, FingerDown, FingerMove, FingerUp };
+        enum class Kind {
+            PointerDown,
+            PointerUp,
+            PointerMove,
+            KeyDown,
+            KeyUp,
+            FingerDown,
+            FingerMove,
+            FingerUp
+        };
         Kind kind = Kind::PointerDown;
         bool hasPosition = false;
         float x = 0, y = 0;
@@ -40,7 +49,7 @@ public:
     };
     const std::vector<Event>& events() const { return events_; }
 
-private:
+  private:
     std::vector<Event> events_;
     size_t next_ = 0;
     float x_ = 850, y_ = 480;

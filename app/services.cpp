@@ -1,10 +1,17 @@
 #include "app/services.h"
 
+#include "app/demo/demo_components.h"
+#include "engine/audio/register_audio.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/register_physics.h"
 #include "engine/render/register_render.h"
 #include "engine/render/renderer.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/register_ui.h"
+#include "engine/ui/ui.h"
 #include "game/register_game.h"
 
 namespace app {
@@ -12,12 +19,20 @@ namespace app {
 void RegisterEverything() {
     engine::ContentLoader::RegisterTemplateLoader();
     engine::RegisterRenderComponents();
+    engine::RegisterUiComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterAudioComponents();
     game::RegisterGameComponents();
+    RegisterDemoComponents();
 }
 
 Services::Services(engine::Engine& e, const Options& o) : engine_(e), options_(o) {
     // Input first, so every frame reads it before anything else.
     input_ = &engine::AddInputSystem(e, o.headless);
+    engine::AddUiSystem(e);
+    engine::AddPhysicsSystem(e);
+    engine::AddTweenSystem(e);
+    engine::AddAudioSystem(e, o.headless);
     engine::RendererOptions ro;
     ro.headless = o.headless;
     renderer_ = &engine::AddRenderSystem(e, ro);
@@ -35,7 +50,9 @@ Services::Services(engine::Engine& e, const Options& o) : engine_(e), options_(o
     }
 }
 
-std::string Services::PrepareLevel(const std::string& level) { return game::PrepareLevelFromCommandLine(level); }
+std::string Services::PrepareLevel(const std::string& level) {
+    return game::PrepareLevelFromCommandLine(level);
+}
 
 void Services::BeforeFrame(long long frame, bool lastFrame) {
     if (input_) script_.Feed(frame, *input_);
@@ -44,6 +61,8 @@ void Services::BeforeFrame(long long frame, bool lastFrame) {
 
 void Services::AfterRun(long long) {}
 
-bool Services::Screenshot(const std::string& file) { return renderer_ && renderer_->Screenshot(file); }
+bool Services::Screenshot(const std::string& file) {
+    return renderer_ && renderer_->Screenshot(file);
+}
 
 }  // namespace app

@@ -20,7 +20,7 @@ void RegisterEverything();
 /// The engine services of one run (input, physics, tweens, audio, drawing), set up from the
 /// command line, plus the scripted input and the screenshot at the end.
 class Services {
-public:
+  public:
     Services(engine::Engine& e, const Options& o);
     /// False if a service could not start (the reason is logged).
     bool ok() const { return ok_; }
@@ -33,7 +33,7 @@ public:
     /// Writes the last drawn frame.
     bool Screenshot(const std::string& file);
 
-private:
+  private:
     engine::Engine& engine_;
     const Options& options_;
     engine::Renderer* renderer_ = nullptr;

@@ -6,7 +6,7 @@
 namespace {
 
 class Idle : public engine::Component {
-public:
+  public:
     int updates = 0;
     void Update() override { ++updates; }
 };

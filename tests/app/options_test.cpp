@@ -7,9 +7,9 @@ namespace app {
 namespace {
 
 TEST(OptionsTest, ReadsEveryOption) {
-    auto r = ParseOptions({"--headless", "--frames", "60", "--scene", "2. Main Selection Scene", "--data-dir", "D",
-                           "--content-dir", "C", "--screenshot", "s.png", "--report", "r.json", "--seed", "7",
-                           "--input", "i.json", "--network", "carrier"});
+    auto r = ParseOptions({"--headless", "--frames", "60", "--scene", "2. Main Selection Scene", "--data-dir",
+                           "D", "--content-dir", "C", "--screenshot", "s.png", "--report", "r.json", "--seed",
+                           "7", "--input", "i.json", "--network", "carrier"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -37,17 +37,15 @@ TEST_P(BadOptionsTest, IsRefusedWithAMessage) {
     EXPECT_NE(r.error.find(GetParam().mustSay), std::string::npos) << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Mistakes, BadOptionsTest,
-                         ::testing::Values(BadCase{{"--bogus"}, "unknown option \"--bogus\""},
-                                           BadCase{{"--frames"}, "--frames needs a value"},
-                                           BadCase{{"--frames", "0"}, "at least 1"},
-                                           BadCase{{"--frames", "12x"}, "whole number"},
-                                           BadCase{{"--seed", "-3"}, "--seed wants"},
-                                           BadCase{{"--network", "lan"}, "none, wifi or carrier"},
-                                           BadCase{{"--level", "3-1"}, "stage of 1-2"},
-                                           BadCase{{"--level", "1-11"}, "level of 1-10"},
-                                           BadCase{{"--level", "one"}, "STAGE-LEVEL"},
-                                           BadCase{{"--scene", "A", "--level", "1-1"}, "cannot be used together"}));
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, BadOptionsTest,
+    ::testing::Values(
+        BadCase{{"--bogus"}, "unknown option \"--bogus\""}, BadCase{{"--frames"}, "--frames needs a value"},
+        BadCase{{"--frames", "0"}, "at least 1"}, BadCase{{"--frames", "12x"}, "whole number"},
+        BadCase{{"--seed", "-3"}, "--seed wants"}, BadCase{{"--network", "lan"}, "none, wifi or carrier"},
+        BadCase{{"--level", "3-1"}, "stage of 1-2"}, BadCase{{"--level", "1-11"}, "level of 1-10"},
+        BadCase{{"--level", "one"}, "STAGE-LEVEL"},
+        BadCase{{"--scene", "A", "--level", "1-1"}, "cannot be used together"}));
 
 }  // namespace
 }  // namespace app

@@ -1,0 +1,115 @@
+// The executable as a player's machine or a checker runs it: headless frames, a screenshot and a
+// report, the data folder, a broken content file, and the first visit of the stage selection.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "game/state/my_stage_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs the game with `args`, capturing standard error.
+RunResult Game(const std::string& args) {
+    fs::path errFile = fs::temp_directory_path() / ("bramble-err-" + std::to_string(::getpid()));
+    std::string cmd =
+        std::string("'") + BRAMBLE_EXE + "' " + args + " 2>'" + errFile.string() + "' >/dev/null";
+    RunResult r;
+    int status = std::system(cmd.c_str());
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    r.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fs::remove(errFile);
+    return r;
+}
+
+class HeadlessRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("bramble-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
+    fs::path dir;
+};
+
+TEST_F(HeadlessRunTest, SixtyFramesGiveAPictureOfTheSceneAReportAndTheDataFolder) {
+    fs::path data = dir / "D", shot = dir / "shot.png", report = dir / "r.json";
+    RunResult r = Game("--headless --frames 60 --screenshot " + Q(shot) + " --report " + Q(report) +
+                       " --data-dir " + Q(data));
+    ASSERT_EQ(r.code, 0) << r.errors;
+
+    SDL_Surface* raw = IMG_Load(shot.c_str());
+    ASSERT_NE(raw, nullptr) << IMG_GetError();
+    SDL_Surface* img = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    EXPECT_EQ(img->w, 1700);
+    EXPECT_EQ(img->h, 960);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < img->h; y += 7)
+        for (int x = 0; x < img->w; x += 7)
+            colours.insert(*reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(img->pixels) +
+                                                             y * img->pitch + x * 4));
+    SDL_FreeSurface(img);
+    EXPECT_GT(colours.size(), 200u) << "the picture is nearly one flat colour";
+
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+    EXPECT_EQ(j["scene"], "1. Main Menu Scene");
+    EXPECT_EQ(j["frames"], 60);
+    EXPECT_NEAR(j["gameTime"].get<double>(), 1.0, 1e-3);
+    EXPECT_TRUE(fs::exists(data / "preferences.db"));
+    EXPECT_TRUE(fs::exists(data / "bramble-dash.log"));
+}
+
+TEST_F(HeadlessRunTest, ABrokenSceneFileStopsWithOneLineNamingItAndThePlace) {
+    fs::path content = dir / "content";
+    fs::copy(fs::path(BRAMBLE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    std::ofstream(content / "scenes" / "1. Main Menu Scene.json")
+        << R"({"objects": [{"name": "Logo", "components": [{"type": "SpriteRenderer", "sprite": 7}]}]})";
+    RunResult r = Game("--headless --frames 10 --content-dir " + Q(content) + " --data-dir " + Q(dir / "D"));
+    EXPECT_NE(r.code, 0);
+    EXPECT_NE(
+        r.errors.find("1. Main Menu Scene.json: Logo, SpriteRenderer.sprite: expected the name of a sprite"),
+        std::string::npos)
+        << r.errors;
+    EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
+}
+
+TEST_F(HeadlessRunTest, BadCommandLinesExitWithTwo) {
+    EXPECT_EQ(Game("--frames none").code, 2);
+    EXPECT_EQ(Game("--teleport").code, 2);
+}
+
+TEST_F(HeadlessRunTest, TheFirstVisitOfTheStageSelectionWritesTheFirstSaveFile) {
+    fs::path data = dir / "D";
+    RunResult r = Game("--headless --frames 30 --scene \"2. Main Selection Scene\" --data-dir " + Q(data));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    std::ifstream in(data / "BrambleDashSaveData.dat", std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto stages = game::DecodeStageData(bytes);
+    ASSERT_TRUE(stages.Ok()) << stages.Error().Describe();
+    ASSERT_EQ(stages.Value().size(), 2u);
+    EXPECT_TRUE(stages.Value()[0].currentStageActive);
+    EXPECT_EQ(stages.Value()[0].numberOfLevelsUnlocked, 1);
+    EXPECT_FALSE(stages.Value()[1].currentStageActive);
+}
+
+}  // namespace
