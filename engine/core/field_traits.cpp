@@ -23,7 +23,8 @@ void FieldTraits<Color>::Read(const nlohmann::json& j, Color& c, LoadContext& ct
     // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
     if (j.is_string()) {
         std::string s = j.get<std::string>();
-        if ((s.size() != 7 && s.size() != 9) || s[0] != '#') ctx.Fail(f, "a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
+        if ((s.size() != 7 && s.size() != 9) || s[0] != '#')
+            ctx.Fail(f, "a colour \"#rrggbb\" or \"#rrggbbaa\"", j);
         auto hex = [&](size_t at) {
             unsigned v = 0;
             for (size_t i = at; i < at + 2; ++i) {
@@ -51,13 +52,23 @@ GameObject* ResolveOrFail(const std::string& path, LoadContext& ctx, const std::
 }
 
 Component* FirstComponentMatching(GameObject& obj, bool (*matches)(Component&)) {
+    return NthComponentMatching(obj, matches, 0);
+}
+
+Component* NthComponentMatching(GameObject& obj, bool (*matches)(Component&), size_t index) {
     for (auto& c : obj.Components())
-        if (matches(*c)) return c.get();
+        if (matches(*c) && index-- == 0) return c.get();
     return nullptr;
 }
 
+size_t ComponentIndex(const std::string& text, LoadContext& ctx, const std::string& field) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        ctx.Fail(field, "a component index after '#'", nlohmann::json(text));
+    return static_cast<size_t>(std::stoul(text));
+}
+
 void FieldTraits<Ref<GameObject>>::Read(const nlohmann::json& j, Ref<GameObject>& out, LoadContext& ctx,
-                                       std::string_view f) {
+                                        std::string_view f) {
     out = nullptr;
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
     if (!j.is_string()) ctx.Fail(f, "an object path", j);

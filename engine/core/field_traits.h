@@ -20,14 +20,14 @@ class Component;
 
 /// A content file that cannot be used: the message names the place and what was expected.
 class ContentError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 /// What a field reader needs while a scene or template is being built: where it is (for
 /// messages), and a place to put reference fix-ups that run once every object exists.
 class LoadContext {
-public:
+  public:
     virtual ~LoadContext() = default;
     /// "object path, Component.field" of the value being read, for messages.
     virtual std::string Where(std::string_view field) const = 0;
@@ -37,7 +37,8 @@ public:
     virtual void Defer(std::function<void()> fix) = 0;
 
     /// Throws a ContentError naming the place.
-    [[noreturn]] void Fail(std::string_view field, std::string_view expected, const nlohmann::json& got) const;
+    [[noreturn]] void Fail(std::string_view field, std::string_view expected,
+                           const nlohmann::json& got) const;
 };
 
 /// How a field of type T is read from content. Specialise for new field types.
@@ -109,6 +110,10 @@ struct FieldTraits<std::vector<T>> {
 /// Resolves `path` in `ctx` into the object or its first component of type T; throws if absent.
 GameObject* ResolveOrFail(const std::string& path, LoadContext& ctx, const std::string& field);
 Component* FirstComponentMatching(GameObject& obj, bool (*matches)(Component&));
+/// The `index`-th component of `obj` that `matches`, or nullptr.
+Component* NthComponentMatching(GameObject& obj, bool (*matches)(Component&), size_t index);
+/// Reads the N of a "path#N" component reference; throws if it is not a number.
+size_t ComponentIndex(const std::string& text, LoadContext& ctx, const std::string& field);
 
 /// Object references: a path string (see the content loader), or null for none.
 template <>
@@ -116,20 +121,30 @@ struct FieldTraits<Ref<GameObject>> {
     static void Read(const nlohmann::json& j, Ref<GameObject>& out, LoadContext& ctx, std::string_view f);
 };
 
-/// Component references: the path of the object; its first component of type T is taken.
+/// Component references: the path of the object; its first component of type T is taken, or
+/// the N-th with "path#N" (an object with two audio sources, say).
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx, std::string_view f) {
         out = nullptr;
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
         if (!j.is_string()) ctx.Fail(f, "an object path", j);
+        // "path#N" takes the N-th (from 0) component of the type on that object.
         std::string path = j.get<std::string>(), field(f);
+        size_t index = 0;
+        if (auto hash = path.rfind('#'); hash != std::string::npos) {
+            index = ComponentIndex(path.substr(hash + 1), ctx, field);
+            path = path.substr(0, hash);
+        }
         LoadContext* c = &ctx;
-        ctx.Defer([&out, path, field, c] {
+        ctx.Defer([&out, path, field, c, index] {
             GameObject* obj = ResolveOrFail(path, *c, field);
-            Component* comp = FirstComponentMatching(*obj, [](Component& x) { return dynamic_cast<T*>(&x) != nullptr; });
+            Component* comp = NthComponentMatching(
+                *obj, [](Component& x) { return dynamic_cast<T*>(&x) != nullptr; }, index);
             if (!comp)
-                throw ContentError(c->Where(field) + ": object \"" + path + "\" has no component of the expected type");
+                throw ContentError(c->Where(field) + ": object \"" + path +
+                                   "\" has no component of the expected type" +
+                                   (index ? " at index " + std::to_string(index) : std::string()));
             out = static_cast<T*>(comp)->template SelfRef<T>();
         });
     }
@@ -156,16 +171,16 @@ template <class S>
 struct FieldTraits<S, std::void_t<decltype(RecordFields<S>::Describe)>> {
     static void Read(const nlohmann::json& j, S& out, LoadContext& ctx, std::string_view f) {
         if (!j.is_object()) ctx.Fail(f, "an object", j);
-        RecordFields<S>::Describe(
-            [&](std::string_view name, auto S::*member) {
-                auto it = j.find(std::string(name));
-                if (it == j.end()) return;
-                using M = std::remove_reference_t<decltype(out.*member)>;
-                FieldTraits<M>::Read(*it, out.*member, ctx, std::string(f) + "." + std::string(name));
-            });
+        RecordFields<S>::Describe([&](std::string_view name, auto S::*member) {
+            auto it = j.find(std::string(name));
+            if (it == j.end()) return;
+            using M = std::remove_reference_t<decltype(out.*member)>;
+            FieldTraits<M>::Read(*it, out.*member, ctx, std::string(f) + "." + std::string(name));
+        });
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
-            RecordFields<S>::Describe([&](std::string_view name, auto) { known = known || name == it.key(); });
+            RecordFields<S>::Describe(
+                [&](std::string_view name, auto) { known = known || name == it.key(); });
             if (!known) throw ContentError(ctx.Where(f) + ": unknown field \"" + it.key() + "\"");
         }
     }

@@ -23,6 +23,7 @@ class Probe : public Component {
     float speed = 0;
     std::vector<int> values;
     bool keep = false;
+    Ref<Probe> other;
     void Awake() override {
         gProbeEvents.push_back(label + ".Awake");
         if (keep) Engine::Get().DontDestroyOnLoad(gameObject());
@@ -36,7 +37,8 @@ BRAMBLE_COMPONENT(Probe) {
         .Field("target", &Probe::target)
         .Field("speed", &Probe::speed)
         .Field("values", &Probe::values)
-        .Field("keep", &Probe::keep);
+        .Field("keep", &Probe::keep)
+        .Field("other", &Probe::other);
 }
 
 const std::filesystem::path kFixtures = std::filesystem::path(BRAMBLE_TEST_DIR) / "fixtures";
@@ -157,6 +159,13 @@ TEST_F(ScenesTest, SceneChangeAskedDuringAFrameHappensAtItsEnd) {
     engine.Tick(1.0f / 60);
     EXPECT_EQ(engine.ActiveScene().name(), "Second");
     EXPECT_FALSE(ref);  // the switcher lived in the old scene
+}
+
+TEST_F(ScenesTest, ComponentReferencesCanNameTheNthComponentOfAType) {
+    ASSERT_TRUE(engine.LoadScene("Twins"));
+    auto* pointer = engine.ActiveScene().FindPath("Pointer")->GetComponent<Probe>();
+    ASSERT_TRUE(pointer->other);
+    EXPECT_EQ(pointer->other->label, "second");
 }
 
 struct BrokenCase {
