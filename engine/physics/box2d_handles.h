@@ -12,7 +12,9 @@ namespace engine {
 /// Owns one Box2D body; destroying the handle destroys the body (and its fixtures).
 class BodyHandle {
   public:
+    /// No body.
     BodyHandle() = default;
+    /// Takes ownership of `body`.
     explicit BodyHandle(b2Body* body) : body_(body) {}
     ~BodyHandle() { Reset(); }
     BodyHandle(BodyHandle&& other) noexcept : body_(other.Release()) {}
@@ -40,7 +42,9 @@ class BodyHandle {
 /// Owns one fixture of a body; destroying the handle removes the fixture from its body.
 class FixtureHandle {
   public:
+    /// No fixture.
     FixtureHandle() = default;
+    /// Takes ownership of `fixture`.
     explicit FixtureHandle(b2Fixture* fixture) : fixture_(fixture) {}
     ~FixtureHandle() { Reset(); }
     FixtureHandle(FixtureHandle&& other) noexcept : fixture_(other.Release()) {}

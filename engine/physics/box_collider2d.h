@@ -16,6 +16,7 @@ class BoxCollider2D : public Collider2D {
     void SetOffset(Vec2 o);
 
   protected:
+    /// One box.
     void BuildPieces(const ShapeFrame& frame, ShapePieces& out) const override;
     std::array<float, 3> ShapeKey() const override { return {size.x, size.y, 0}; }
 };

@@ -24,6 +24,7 @@ class CapsuleCollider2D : public Collider2D {
     void SetOffset(Vec2 o);
 
   protected:
+    /// Bottom (or left) circle, the box between, top (or right) circle.
     void BuildPieces(const ShapeFrame& frame, ShapePieces& out) const override;
     std::array<float, 3> ShapeKey() const override {
         return {size.x, size.y, direction == CapsuleDirection2D::Vertical ? 0.0f : 1.0f};
@@ -33,6 +34,7 @@ class CapsuleCollider2D : public Collider2D {
 /// Reads "Vertical" or "Horizontal".
 template <>
 struct FieldTraits<CapsuleDirection2D> {
+    /// Reads the value of field `f`; a ContentError names the place otherwise.
     static void Read(const nlohmann::json& j, CapsuleDirection2D& out, LoadContext& ctx, std::string_view f);
 };
 

@@ -14,25 +14,36 @@ class Rigidbody2D;
 /// Where a collider's outline is laid out: position and angle (radians) in the body (or the
 /// world), and the object's scale, which stretches sizes and offsets.
 struct ShapeFrame {
+    /// Where the object's origin is.
     Vec2 position;
+    /// Turn in radians.
     float angle = 0;
+    /// The object's scale (signed: a mirrored object mirrors the offset).
     Vec2 scale{1, 1};
     bool operator==(const ShapeFrame&) const = default;
 };
 
 /// One convex piece of a collider's outline: a box or a circle.
 struct ShapePiece {
+    /// A circle of `radius`, else a box of `halfSize` turned by `angle`.
     bool circle = false;
+    /// Centre of the piece.
     Vec2 center;
-    Vec2 halfSize;     // box
-    float angle = 0;   // box, radians
-    float radius = 0;  // circle
+    /// Half width and half height of a box.
+    Vec2 halfSize;
+    /// Turn of a box, radians.
+    float angle = 0;
+    /// Radius of a circle.
+    float radius = 0;
 };
 
 /// The pieces of one collider (a box is one, a capsule three).
 struct ShapePieces {
+    /// The pieces; the first `count` are used.
     std::array<ShapePiece, 3> items{};
+    /// How many pieces there are.
     int count = 0;
+    /// Appends a piece.
     void Add(const ShapePiece& p) { items[static_cast<size_t>(count++)] = p; }
 };
 
@@ -63,7 +74,9 @@ class Collider2D : public Component {
     /// The outline in the world (from the transform), for drawing and checks.
     ShapePieces WorldPieces() const;
 
+    /// Enters the world (built at the next step or query).
     void OnEnable() override;
+    /// Leaves the world at once.
     void OnDisable() override;
 
   protected:

@@ -24,10 +24,14 @@ struct PhysicsSettings;
 /// again only after every pair has let go.
 class ContactRecorder : public b2ContactFilter, public b2ContactListener {
   public:
+    /// Filters by the layer rules in `settings`, which must outlive the recorder.
     explicit ContactRecorder(const PhysicsSettings& settings) : settings_(&settings) {}
 
+    /// During the step: whether the layers of the two fixtures' colliders meet.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    /// During the step: counts the pair and writes the contact down if it is the pair's first.
     void BeginContact(b2Contact* contact) override;
+    /// During the step, or at once when a fixture, body or body type goes: uncounts the pair.
     void EndContact(b2Contact* contact) override;
 
     /// Hands the contacts that began since the last call to both sides, in the order they began.

@@ -17,6 +17,7 @@ struct LayerMask {
     /// The bits, layer n = 1 << n.
     std::uint32_t value = 0;
 
+    /// The empty mask.
     constexpr LayerMask() = default;
     /// A mask from bits given as an int (`1 << 13`).
     constexpr LayerMask(int bits) : value(static_cast<std::uint32_t>(bits)) {}
@@ -40,6 +41,7 @@ struct LayerMask {
 /// Reads a layer mask from content: a list of layer numbers 0..31 or layer names.
 template <>
 struct FieldTraits<LayerMask> {
+    /// Reads the value of field `f`; a ContentError names the place otherwise.
     static void Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx, std::string_view f);
 };
 

@@ -29,6 +29,7 @@ struct PhysicsSettings {
     /// Bit b of `collides[a]`: layer a meets layer b (kept symmetric).
     std::array<std::uint32_t, kLayerCount> collides;
 
+    /// Default gravity, every layer meets every layer.
     PhysicsSettings() { collides.fill(0xFFFFFFFFu); }
 
     /// True if colliders on layers `a` and `b` collide (layers outside 0..31 count as 0).

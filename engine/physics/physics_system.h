@@ -24,6 +24,7 @@ class ContactRecorder;
 /// Handlers thus run with the world unlocked and may change bodies, colliders and objects.
 class PhysicsSystem : public System {
   public:
+    /// An empty world with `settings`; AddPhysicsSystem is the usual way in.
     explicit PhysicsSystem(const PhysicsSettings& settings = {});
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
@@ -32,7 +33,9 @@ class PhysicsSystem : public System {
     /// The physics of the current engine, or nullptr if it has none.
     static PhysicsSystem* Current();
 
+    /// One physics step of `dt` seconds with the four phases above.
     void FixedStep(float dt) override;
+    /// Takes the object's bodies and colliders out if they are still in.
     void OnObjectDestroyed(GameObject& obj) override;
 
     /// Takes in the bodies and colliders that were enabled before the system existed.

@@ -188,13 +188,15 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
 }
 
 Vec2 Rigidbody2D::Position() const {
-    if (!body_) return transform().Position().XY();
+    // A transform moved by code since the last step is where the body goes at the next one.
+    if (!body_ || transform().Version() != seenVersion_) return transform().Position().XY();
     b2Vec2 p = body_->GetPosition();
     return {p.x, p.y};
 }
 
 float Rigidbody2D::Rotation() const {
-    return body_ ? body_->GetAngle() / kDegToRad : transform().Rotation();
+    if (!body_ || transform().Version() != seenVersion_) return transform().Rotation();
+    return body_->GetAngle() / kDegToRad;
 }
 
 float Rigidbody2D::Inertia() const {

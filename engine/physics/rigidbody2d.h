@@ -63,9 +63,9 @@ class Rigidbody2D : public Component {
     /// Turns the body: a torque (N·m) or, with Impulse, an angular impulse (N·m·s).
     void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
 
-    /// Position of the body in the world (the transform's until the body exists).
+    /// Position of the body in the world; after code moved the transform, the place it is moved to.
     Vec2 Position() const;
-    /// Rotation of the body in degrees.
+    /// Rotation of the body in degrees, likewise.
     float Rotation() const;
     /// Rotational inertia about the centre of mass (kg·m²), 0 while rotation is frozen.
     float Inertia() const;
@@ -76,7 +76,9 @@ class Rigidbody2D : public Component {
     /// The colliders attached to this body now.
     const std::vector<Collider2D*>& AttachedColliders() const { return attached_; }
 
+    /// Makes the body at the transform's pose.
     void OnEnable() override;
+    /// Removes the body; its colliders stand alone or join an ancestor's body.
     void OnDisable() override;
 
   private:
@@ -113,6 +115,7 @@ class Rigidbody2D : public Component {
 /// Reads "Dynamic", "Kinematic" or "Static".
 template <>
 struct FieldTraits<RigidbodyType2D> {
+    /// Reads the value of field `f`; a ContentError names the place otherwise.
     static void Read(const nlohmann::json& j, RigidbodyType2D& out, LoadContext& ctx, std::string_view f);
 };
 

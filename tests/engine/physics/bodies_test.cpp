@@ -13,6 +13,7 @@ TEST_F(Bodies, TransformMovedByCodeTeleportsTheBody) {
     ASSERT_NEAR(crate.Position().y, 0.35f, 0.03f);
 
     crate.transform().SetPosition({6, 4, 0});
+    EXPECT_EQ(crate.Position(), Vec2(6, 4));  // where it goes at the next step
     Run(0.02f);
     EXPECT_NEAR(crate.Position().x, 6, 1e-4f);
     EXPECT_NEAR(crate.Position().y, 4, 0.05f);

@@ -164,7 +164,8 @@ TEST_F(ContactEvents, AHandlerThatDestroysTheOtherObjectStopsItsLaterEvents) {
         GameObject& coin = Block("Coin", {0, 0}, {1, 1});
         coin.tag = "coin";
         coin.GetComponent<BoxCollider2D>()->isTrigger = true;
-        auto& coinLog = coin.AddComponent<ContactLog>();
+        int coinHeard = 0;  // kept out here: the coin's own log goes with the coin
+        coin.AddComponent<ContactLog>().onTrigger = [&](Collider2D&) { ++coinHeard; };
         Ref<GameObject> coinRef = coin.SelfRef();
         std::vector<std::int64_t> takenIn;
         for (float side : {-1.0f, 1.0f}) {
@@ -179,10 +180,10 @@ TEST_F(ContactEvents, AHandlerThatDestroysTheOtherObjectStopsItsLaterEvents) {
         if (!destroy) {
             ASSERT_EQ(takenIn.size(), 2u);
             EXPECT_EQ(takenIn[0], takenIn[1]);  // both entered in one step
-            EXPECT_EQ(coinLog.triggers.size(), 2u);
+            EXPECT_EQ(coinHeard, 2);
         } else {
             EXPECT_EQ(takenIn.size(), 1u);
-            EXPECT_EQ(coinLog.triggers.size(), 1u);
+            EXPECT_EQ(coinHeard, 1);
             EXPECT_FALSE(coinRef);
         }
     }
