@@ -53,7 +53,11 @@ void Transform::SetRotation(float degrees) { SetLocalRotation(degrees - (parent_
 
 Vec3 Transform::LossyScale() const { return parent_ ? localScale_.Scaled(parent_->LossyScale()) : localScale_; }
 
-unsigned Transform::Version() const { return version_ + (parent_ ? parent_->Version() : 0u); }
+unsigned long long Transform::Version() const {
+    unsigned long long v = version_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->version_);
+    return v;
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= ChildCount()) return nullptr;

@@ -67,13 +67,16 @@ public:
 
     /// Counts every change of this transform or of an ancestor's; systems that mirror
     /// positions (physics) compare it to notice moves made by game code.
-    unsigned Version() const;
+    unsigned long long Version() const;
 
 private:
     friend class GameObject;
     friend class Engine;
     void Detach();
-    void Touch() { ++version_; }
+    // Stamps this transform with a value no transform has had before, so Version() (the
+    // largest stamp up the chain) changes whenever it or an ancestor changes, re-parenting too.
+    void Touch() { version_ = ++stamp_; }
+    static inline unsigned long long stamp_ = 0;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -81,7 +84,7 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
-    unsigned version_ = 0;
+    unsigned long long version_ = 0;
 };
 
 }  // namespace engine

@@ -262,7 +262,7 @@ void Collider2D::SyncBeforeStep() {
             fixtures_[static_cast<size_t>(i)]->SetRestitution(bounciness);
         }
     }
-    unsigned v = transform().Version();
+    auto v = transform().Version();
     bool moved = v != seenVersion_;
     if (moved) {
         seenVersion_ = v;

@@ -125,7 +125,7 @@ class Collider2D : public Component {
     Vec2 appliedOffset_;
     std::array<float, 3> appliedKey_{};
     ShapeFrame appliedFrame_;
-    unsigned seenVersion_ = 0;
+    unsigned long long seenVersion_ = 0;
 };
 
 }  // namespace engine

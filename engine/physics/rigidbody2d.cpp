@@ -236,7 +236,7 @@ void Rigidbody2D::SyncBeforeStep() {
         massDirty_ = true;
     }
     if (mass != appliedMass_) massDirty_ = true;
-    unsigned v = transform().Version();
+    auto v = transform().Version();
     if (v != seenVersion_) {
         seenVersion_ = v;
         Teleport();

@@ -104,7 +104,7 @@ class Rigidbody2D : public Component {
     RigidbodyType2D appliedType_ = RigidbodyType2D::Dynamic;
     float appliedMass_ = 0, appliedGravity_ = 0, appliedDrag_ = 0, appliedAngularDrag_ = 0;
     float appliedRotation_ = 0;  // degrees last written to or read from the transform
-    unsigned seenVersion_ = 0;
+    unsigned long long seenVersion_ = 0;
     bool massDirty_ = false;
     bool wasAwake_ = false;
     // Velocity kept while there is no body.
