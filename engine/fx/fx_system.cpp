@@ -1,0 +1,49 @@
+#include "engine/fx/fx_system.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/fx/particle_system.h"
+#include "engine/fx/sprite_mesh_part.h"
+#include "engine/fx/trail_renderer.h"
+#include "engine/fx/virtual_camera.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+void FxSystem::ApplyVirtualCamera() {
+    VirtualCamera* live = VirtualCamera::Live();
+    if (!live) {
+        lastLive_ = nullptr;
+        return;
+    }
+    live->Step(Time::deltaTime());
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    Vec3 at = live->transform().Position();
+    Transform& ct = cam->transform();
+    if (&ct != &live->transform()) ct.SetPosition({at.x, at.y, ct.Position().z});
+    // The lens is given when this camera becomes live and when the game changes it.
+    if (lastLive_.get() != live || lastLens_ != live->orthographicSize) {
+        cam->orthographicSize = live->orthographicSize;
+        lastLens_ = live->orthographicSize;
+        lastLive_ = live->SelfRef<VirtualCamera>();
+    }
+}
+
+void FxSystem::Render() {
+    ApplyVirtualCamera();
+    for (TrailRenderer* t : TrailRenderer::Enabled()) t->Sample();
+    if (!IsDrawingFrame()) return;
+    for (ParticleSystem* p : ParticleSystem::Enabled()) p->Submit();
+    for (TrailRenderer* t : TrailRenderer::Enabled()) t->Submit();
+    for (SpriteMeshPart* m : SpriteMeshPart::Enabled()) m->Submit();
+}
+
+FxSystem& AddFxSystem(Engine& engine) {
+    if (engine.GetSystem<Renderer>())
+        Log::Warning("fx system added after the renderer: the virtual camera's view is drawn a frame late");
+    return engine.AddSystem(std::make_unique<FxSystem>());
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class GameObject;
+
+/// A virtual camera: a point of view that follows a target with damping and carries a lens
+/// size. It does not draw; while it is the live one (the enabled one with the highest
+/// `priority`, the latest enabled on a tie) the fx system puts the main camera where it is.
+///
+/// Sharing the main camera with a follow component of the game: the fx system applies the live
+/// virtual camera after every LateUpdate, just before the world is drawn, so it sets the main
+/// camera's position last in the frame and a follow component on the camera is overruled while
+/// a virtual camera is live. With `follow` null the virtual camera stays where it is and holds
+/// the main camera there (the character falls out of view). The lens size is written to the
+/// main camera when the virtual camera becomes live and whenever `orthographicSize` changes;
+/// between those changes the camera's own size may be tweened freely (the speed-boost zoom).
+class VirtualCamera : public Component {
+  public:
+    VirtualCamera() = default;
+    ~VirtualCamera() override;
+
+    /// The object followed; null: stay where it is.
+    Ref<GameObject> follow;
+    /// Lens: half the view height in world units, given to the main camera.
+    float orthographicSize = 5;
+    /// Offset from the target's position to the view's centre, in world units.
+    Vec2 offset{0, 0};
+    /// Seconds to close most (99%) of the distance to the target on x and y; 0 snaps.
+    Vec2 damping{0.5f, 0.5f};
+    /// The enabled virtual camera with the highest priority is live.
+    int priority = 10;
+
+    /// Moves towards the target by `dt` seconds of damping (the fx system calls it each frame).
+    void Step(float dt);
+    /// Jumps onto the target at once (after a cut).
+    void SnapToFollow();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// The live virtual camera, or nullptr.
+    static VirtualCamera* Live();
+
+  private:
+    Vec2 Goal() const;
+    bool listed_ = false;
+};
+
+}  // namespace engine
