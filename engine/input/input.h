@@ -120,6 +120,7 @@ class Input {
     static const std::vector<Touch>& touches();
     /// With multi-touch off only the first finger down is seen until it lifts.
     static bool multiTouchEnabled();
+    /// Switches multi-touch (the consent screen turns it off).
     static void SetMultiTouchEnabled(bool on);
 
     /// The key went down this frame (key repeats are ignored).

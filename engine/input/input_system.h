@@ -21,6 +21,7 @@ namespace engine {
 /// touch events it makes from the mouse are dropped, so one press is never seen twice.
 class InputSystem : public System {
   public:
+    /// Headless: no SDL events are pumped, only injected ones replayed.
     explicit InputSystem(bool headless);
     ~InputSystem() override;
 
@@ -47,6 +48,7 @@ class InputSystem : public System {
     /// Feeds one SDL event (the window pump calls it; tests may push real SDL events).
     void HandleSdlEvent(const SDL_Event& e);
 
+    /// Clears last frame's presses, pumps SDL events (window), replays injected ones.
     void BeginFrame() override;
 
     /// The state Input reads (public for the Input facade).

@@ -39,6 +39,7 @@ class Camera : public Component {
     /// World point to window pixels (top-left origin); z = distance in front of the camera.
     Vec3 WorldToScreenPoint(Vec3 world) const;
 
+    /// Enabled cameras are listed for main().
     void OnEnable() override;
     void OnDisable() override;
     ~Camera() override;

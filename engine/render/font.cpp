@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/core/log.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
 
 namespace engine {

@@ -21,6 +21,7 @@ enum class TextAlign { Left, Center, Right };
 /// A TrueType font from content/fonts/<name>.ttf, opened at each pixel size on first use.
 class Font {
   public:
+    /// A font read from `file` (see Load, which checks it).
     Font(std::string fontName, std::filesystem::path file);
     ~Font();
     Font(const Font&) = delete;
@@ -57,6 +58,10 @@ void RegisterFontLoader();
 /// size, text, width and alignment and dropped after some frames unused. nullptr for empty text.
 std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
                                          TextAlign align);
+/// Immediate-mode text: `text` at `pixelSize` screen pixels, wrapped and aligned inside
+/// `screenRect` (window pixels, top-left origin), drawn like DrawTextureOnScreen at `depth`.
+void DrawTextOnScreen(Font& font, int pixelSize, std::string_view text, Rect screenRect, Color color,
+                      int depth, TextAlign align = TextAlign::Left);
 /// Drops every cached text picture (tests, scene changes of a very long run).
 void ClearTextCache();
 

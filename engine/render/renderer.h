@@ -41,6 +41,7 @@ struct RendererOptions {
 /// Add it with AddRenderSystem; it becomes the active draw list's owner for its lifetime.
 class Renderer : public System {
   public:
+    /// Opens the window or the headless picture; check ok().
     explicit Renderer(const RendererOptions& options);
     ~Renderer() override;
 
@@ -68,8 +69,11 @@ class Renderer : public System {
     SDL_Renderer* sdlRenderer() const { return sdl_.get(); }
     SDL_Window* window() const { return window_.get(); }
 
+    /// Picks up the window size and decides whether this frame is drawn.
     void BeginFrame() override;
+    /// Takes the main camera's view and submits every enabled SpriteRenderer.
     void Render() override;
+    /// Draws the collected passes, keeps the pixels if asked, presents.
     void EndFrame() override;
 
   private:

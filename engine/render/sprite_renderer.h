@@ -44,6 +44,7 @@ class SpriteRenderer : public Component {
     /// Submits this renderer's picture to the frame's draw list (the renderer calls it).
     void Submit() const;
 
+    /// Enabled renderers are listed for drawing.
     void OnEnable() override;
     void OnDisable() override;
 

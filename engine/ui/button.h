@@ -36,7 +36,9 @@ class Button : public Component {
     /// The tint for the current state.
     Color StateColor() const;
 
+    /// Picks the target graphic when none is set.
     void Awake() override;
+    /// Releases the press and the tint.
     void OnDisable() override;
 
   private:

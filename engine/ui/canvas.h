@@ -22,6 +22,7 @@ class Canvas : public Component {
     /// order (sortingOrder, then the order they were enabled).
     static std::vector<Canvas*> Roots();
 
+    /// Enabled canvases are listed for drawing and hit tests.
     void OnEnable() override;
     void OnDisable() override;
     ~Canvas() override;

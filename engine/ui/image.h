@@ -41,6 +41,7 @@ class Image : public Graphic {
 
     /// Sizes the rectangle to the sprite's own pixel size.
     void SetNativeSize();
+    /// Submits the (filled) quad or radial fan.
     void Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> clip) const override;
 
     /// The part of the local rectangle the sprite covers after preserveAspect.

@@ -39,7 +39,9 @@ class ScrollRect : public Component {
     /// How far the content must move to leave no gap in the viewport (0 when in bounds).
     Vec2 ClampOffset(Vec2 delta) const;
 
+    /// Follows the drag speed, or glides and slows down after a release.
     void LateUpdate() override;
+    /// Drops a drag in progress.
     void OnDisable() override;
 
   private:

@@ -45,6 +45,7 @@ class Text : public Graphic {
     /// Font used by texts without one.
     static inline std::string defaultFontName = "Comfortaa-Bold";
 
+    /// Submits the text picture placed by alignment.
     void Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> clip) const override;
 };
 

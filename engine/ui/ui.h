@@ -36,7 +36,9 @@ class UiSystem : public System {
     /// Screen pixels a pointer must move before a press becomes a drag of a scroll view.
     float dragThreshold = 10;
 
+    /// Turns this frame's presses, moves and releases into clicks and drags.
     void BeginFrame() override;
+    /// Submits every canvas's elements (drawn frames only).
     void Interface() override;
 
   private:
