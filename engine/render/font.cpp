@@ -137,6 +137,18 @@ std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_
     return sprite;
 }
 
+void DrawTextOnScreen(Font& font, int pixelSize, std::string_view text, Rect screenRect, Color color,
+                      int depth, TextAlign align) {
+    if (!IsDrawingFrame()) return;
+    auto sprite = TextSprite(font, pixelSize, text, static_cast<int>(screenRect.w), align);
+    if (!sprite) return;
+    float w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
+    float x = align == TextAlign::Left     ? screenRect.x
+              : align == TextAlign::Center ? screenRect.x + (screenRect.w - w) / 2
+                                           : screenRect.x + screenRect.w - w;
+    DrawTextureOnScreen(*sprite, {x, screenRect.y, w, h}, color, depth);
+}
+
 void ClearTextCache() {
     gTextCache.clear();
 }

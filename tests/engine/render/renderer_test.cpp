@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/font.h"
 #include "engine/render/screen.h"
 #include "headless_scene.h"
 
@@ -73,6 +74,30 @@ TEST_F(DrawOrder, ImmediateItemsCoverTheWorldAndLowerDepthIsOnTop) {
     engine.CreateObject("fader").AddComponent<Fader>().sheet = sheet;
     DrawFrame();
     EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy), kBlue));
+}
+
+TEST_F(HeadlessScene, ImmediateTextLightsPixelsOnlyInsideItsRectangle) {
+    std::string error;
+    auto font = Font::Load(BRAMBLE_SOURCE_DIR "/content/fonts/Comfortaa-Bold.ttf", "Comfortaa-Bold", error);
+    ASSERT_TRUE(font) << error;
+    struct Label : Component {
+        Font* font = nullptr;
+        void OnGUI() override {
+            DrawTextOnScreen(*font, 32, "Ad loaded", {600, 300, 500, 60}, {1, 1, 1, 1}, 0, TextAlign::Center);
+        }
+    };
+    engine.CreateObject("label").AddComponent<Label>().font = font.get();
+    DrawFrame();
+    int inside = 0, outside = 0;
+    for (int y = 280; y < 380; ++y)
+        for (int x = 550; x < 1150; ++x) {
+            bool lit = renderer.PixelAt(x, y).r > 0.5f;
+            bool in = x >= 600 && x < 1100 && y >= 300 && y < 360;
+            (in ? inside : outside) += lit;
+        }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
+    ClearTextCache();
 }
 
 TEST_F(HeadlessScene, SpriteAlphaBlendsOverWhatIsBehind) {

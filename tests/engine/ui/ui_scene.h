@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
 #include "engine/input/input_system.h"
