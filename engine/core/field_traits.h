@@ -168,7 +168,7 @@ template <class S>
 struct RecordFields;
 
 template <class S>
-struct FieldTraits<S, std::void_t<decltype(RecordFields<S>::Describe)>> {
+struct FieldTraits<S, std::void_t<decltype(sizeof(RecordFields<S>))>> {
     static void Read(const nlohmann::json& j, S& out, LoadContext& ctx, std::string_view f) {
         if (!j.is_object()) ctx.Fail(f, "an object", j);
         RecordFields<S>::Describe([&](std::string_view name, auto S::*member) {
