@@ -2,7 +2,10 @@
 
 #include "app/demo/demo_components.h"
 #include "engine/audio/register_audio.h"
+#include "engine/anim/register_anim.h"
 #include "engine/content/content_loader.h"
+#include "engine/fx/fx_system.h"
+#include "engine/fx/register_fx.h"
 #include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
@@ -22,6 +25,8 @@ void RegisterEverything() {
     engine::RegisterUiComponents();
     engine::RegisterPhysicsComponents();
     engine::RegisterAudioComponents();
+    engine::RegisterFxComponents();
+    engine::RegisterAnimComponents();
     game::RegisterGameComponents();
     RegisterDemoComponents();
 }
@@ -32,6 +37,7 @@ Services::Services(engine::Engine& e, const Options& o) : engine_(e), options_(o
     engine::AddUiSystem(e);
     engine::AddPhysicsSystem(e);
     engine::AddTweenSystem(e);
+    engine::AddFxSystem(e);
     engine::AddAudioSystem(e, o.headless);
     engine::RendererOptions ro;
     ro.headless = o.headless;

@@ -93,6 +93,18 @@ TEST_F(HeadlessRunTest, ABrokenSceneFileStopsWithOneLineNamingItAndThePlace) {
     EXPECT_EQ(std::count(r.errors.begin(), r.errors.end(), '\n'), 1) << r.errors;
 }
 
+TEST_F(HeadlessRunTest, TheEngineDemoShowsEveryServiceAtWork) {
+    fs::path report = dir / "r.json";
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/engine-demo.json";
+    RunResult r = Game("--headless --frames 120 --scene EngineDemo --input " + Q(input) + " --report " + Q(report) +
+                       " --data-dir " + Q(dir / "D"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json demo = nlohmann::json::parse(std::ifstream(report))["sections"]["demo"];
+    EXPECT_EQ(demo["triggerEntries"], 2);  // each falling crate crosses the trigger once
+    EXPECT_EQ(demo["clicks"], 2);          // two clicks on the button; the drag on the list is no click
+    EXPECT_EQ(demo["tweenStepsFinished"], 3);
+}
+
 TEST_F(HeadlessRunTest, BadCommandLinesExitWithTwo) {
     EXPECT_EQ(Game("--frames none").code, 2);
     EXPECT_EQ(Game("--teleport").code, 2);
