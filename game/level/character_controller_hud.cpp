@@ -1,0 +1,146 @@
+// The head-up display: score, coins, collected stars, the power-up picture and the bonus banner.
+#include <charconv>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/run_report.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/level/character_controller_script.h"
+#include "game/state/game_manager.h"
+#include "game/state/sound_manager.h"
+
+namespace game {
+
+namespace {
+
+void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
+}
+
+}  // namespace
+
+engine::Text* CharacterControllerScript::ChildText(engine::GameObject* obj, int index) {
+    if (!obj) return nullptr;
+    engine::Transform* child = obj->transform().GetChild(index);
+    return child ? child->gameObject().GetComponent<engine::Text>() : nullptr;
+}
+
+void CharacterControllerScript::ShowScore(int currentScore) {
+    if (auto* text = ChildText(scorePanel.get(), 0)) text->text = std::to_string(currentScore);
+    score = currentScore;
+    UpdateReport();
+}
+
+void CharacterControllerScript::ShowCoinsCollect(int currentCoinsCollected) {
+    if (auto* text = ChildText(coinsPanel.get(), 1)) text->text = std::to_string(currentCoinsCollected);
+    coins = currentCoinsCollected;
+    UpdateReport();
+}
+
+void CharacterControllerScript::ShowCollectedStar(engine::GameObject& temp) {
+    engine::GameObject* icon = nullptr;
+    for (auto& s : star)
+        if (s && s->name == temp.name) {
+            icon = s.get();
+            break;
+        }
+    if (!icon) return;
+
+    if (auto* image = icon->GetComponent<engine::Image>())
+        engine::Tween::Alpha(*image, 1, GameManager::gameSpeed);
+    engine::Tween::Scale(*icon, 0.3f, GameManager::gameSpeed);
+
+    // Honey pots are told apart from plain stars by their picture.
+    auto* renderer = temp.GetComponent<engine::SpriteRenderer>();
+    std::string sprite = renderer && renderer->sprite ? renderer->sprite->name : std::string();
+    bool honeyPot = true;
+    if (sprite == "yellowHoneyPot")
+        GameManager::yellowHoneyPotFoundInLevel = true;
+    else if (sprite == "blueHoneyPot")
+        GameManager::blueHoneyPotFoundInLevel = true;
+    else if (sprite == "redHoneyPot")
+        GameManager::redHoneyPotFoundInLevel = true;
+    else
+        honeyPot = false;
+    ++(honeyPot ? honeyPotsTaken_ : starsTaken_);
+    UpdateReport();
+}
+
+void CharacterControllerScript::ShowPowerUp(engine::GameObject& tmp) {
+    ++powerUpsTaken_;
+    UpdateReport();
+    if (!powerUpImage) return;
+    powerUpImage->SetActive(true);
+    auto* frame = powerUpImage->GetComponent<engine::Image>();
+    engine::Transform* child = powerUpImage->transform().GetChild(0);
+    auto* picture = child ? child->gameObject().GetComponent<engine::Image>() : nullptr;
+    if (picture) {
+        auto* renderer = tmp.GetComponent<engine::SpriteRenderer>();
+        picture->sprite = renderer ? renderer->sprite : nullptr;
+        picture->SetNativeSize();
+        picture->SetEnabled(true);
+    }
+    if (frame) frame->SetEnabled(true);
+}
+
+void CharacterControllerScript::AnimatePowerUpImage() {
+    if (auto* anim = powerUpImage ? powerUpImage->GetComponent<engine::Animator>() : nullptr)
+        anim->SetEnabled(true);
+}
+
+void CharacterControllerScript::DonotAnimatePowerUpImage() {
+    if (auto* anim = powerUpImage ? powerUpImage->GetComponent<engine::Animator>() : nullptr) {
+        anim->Rebind();
+        anim->SetEnabled(false);
+    }
+}
+
+void CharacterControllerScript::DontShowPowerUp() {
+    DonotAnimatePowerUpImage();
+    count = 0;
+    if (powerUpImage) powerUpImage->SetActive(false);
+}
+
+void CharacterControllerScript::TurnOnTimerSound() {
+    PlayEffect(timeTickSound);
+}
+
+void CharacterControllerScript::ShowTimerPanel() {
+    timerStop = true;
+    int bonus = currentTime > 0 ? timeBonusForCompletingWithinTime : timeBonusForCompletingOutsideTime;
+
+    // The bonus adds to the score the HUD shows; an unreadable text counts as the score last shown.
+    int shown = score;
+    if (auto* text = ChildText(scorePanel.get(), 0)) {
+        const std::string& s = text->text;
+        int parsed = 0;
+        auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), parsed);
+        if (err == std::errc() && end == s.data() + s.size()) shown = parsed;
+    }
+    int newScore = bonus + shown;
+    engine::RunReport::Section("level")["timeBonus"] = bonus;
+
+    if (!timerPanel) {
+        ShowScore(newScore);
+        return;
+    }
+    if (auto* banner = timerPanel->GetComponent<engine::Text>())
+        banner->text = std::to_string(bonus) + " BONUS TIME!";
+    engine::Tween::MoveLocal(*timerPanel, {0, -300, 0}, GameManager::gameSpeed - 0.25f)
+        .OnComplete([self = SelfRef<CharacterControllerScript>(), newScore] {
+            auto* c = self.get();
+            if (!c) return;
+            PlayEffect(c->levelCompleteSound);
+            c->ShowScore(newScore);
+            c->Invoke("FadePanel", 2);
+        });
+}
+
+void CharacterControllerScript::FadePanel() {
+    if (timerPanel) engine::Tween::MoveLocal(*timerPanel, {0, -529, 0}, GameManager::gameSpeed - 0.25f);
+}
+
+}  // namespace game

@@ -1,0 +1,239 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/content/content_loader.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/render/sprite.h"
+#include "engine/tasks/task.h"
+#include "game/level/unlock_tables.h"
+
+namespace engine {
+class Image;
+class ParticleSystem;
+class Text;
+class VirtualCamera;
+}  // namespace engine
+
+namespace game {
+
+class CharacterScript;
+
+/// The level controller, on the main camera of the level scene: starts the level, reads touches,
+/// counts the level time down, keeps the head-up display and runs the tutorial. The end-of-level
+/// flows and the in-run effects are further methods of the same class.
+class CharacterControllerScript : public engine::Component {
+  public:
+    // ---- Level content ----
+    /// The character roster, indexed by the "SelectedCharacter" preference.
+    std::vector<engine::Ref<engine::GameObject>> character;
+    /// The level maps of the stage, by level number; each has a child named "EndingStrip".
+    std::vector<engine::Ref<engine::GameObject>> levelMaps;
+    /// Per level: the time allowance (s) that earns the within-time bonus.
+    std::vector<float> levelTimer;
+    /// Per level: the reference score of the star rating.
+    std::vector<int> totalLevelScore;
+    /// The double coin made by coin conversion.
+    std::shared_ptr<engine::Template> coinX2;
+    /// The speed-boost pickups made by coin conversion, low experience levels first.
+    std::vector<std::shared_ptr<engine::Template>> speedBoostPrefab;
+    /// Coins turned into double coins before one becomes a speed boost.
+    int convertCount = 0;
+    /// The stage-and-level label of the HUD (an object with a Text).
+    engine::Ref<engine::GameObject> levelText;
+
+    // ---- Camera bounds, read by the follow camera when it starts ----
+    /// Left bound of the camera's x.
+    float cameraMinX = 0;
+    /// Right bound of the camera's x, per level.
+    std::vector<float> cameraMaxX;
+    /// Upper bound of the camera's y.
+    float cameraMaxY = 0;
+    /// Lower bound of the camera's y.
+    float cameraMinY = 0;
+
+    // ---- Score values, read by the character ----
+    int scoreForGettingEachCoin = 0;      ///< per coin unit
+    int scoreForGettingLargeCoin = 0;     ///< per large coin
+    int scoreForHittingEachEnemy = 0;     ///< per enemy destroyed
+    int scoreForGettingEachStar = 0;      ///< per star or honey pot
+    int scoreForGettingEachBosster = 0;   ///< per speed boost
+    int scoreForGettingEachPowerUp = 0;   ///< per power-up
+    int scoreForDestroyingObstacles = 0;  ///< per obstacle broken
+    int scoreForPopingEachBalloon = 0;    ///< per balloon
+
+    // ---- Time bonus ----
+    /// Points added at the finish while level time remains.
+    int timeBonusForCompletingWithinTime = 0;
+    /// Points added at the finish once the level time has run out.
+    int timeBonusForCompletingOutsideTime = 0;
+
+    // ---- HUD and popups ----
+    engine::Ref<engine::GameObject> starPanel;            ///< icons of the level's stars and honey pots
+    engine::Ref<engine::GameObject> coinsPanel;           ///< child 1: coin count text
+    engine::Ref<engine::GameObject> scorePanel;           ///< child 0: score text
+    engine::Ref<engine::GameObject> settingButton;        ///< the settings button
+    engine::Ref<engine::GameObject> powerUpImage;         ///< power-up picture (frame image, animator)
+    engine::Ref<engine::GameObject> timerPanel;           ///< text of the time-bonus banner
+    engine::Ref<engine::GameObject> bgImage;              ///< dims the level behind popups
+    engine::Ref<engine::GameObject> completionPopUp;      ///< results popup
+    engine::Ref<engine::GameObject> gameOverPopUp;        ///< game-over popup
+    engine::Ref<engine::GameObject> honeyPotPopUp;        ///< honey-pot reveal
+    engine::Ref<engine::GameObject> levelUpPopUp;         ///< level-up announcement
+    engine::Ref<engine::GameObject> experienceBar;        ///< the separate experience bar
+    engine::Ref<engine::GameObject> store;                ///< the in-level store panel
+    std::shared_ptr<engine::Sprite> levelCompleteSprite;  ///< results banner of a level
+    std::shared_ptr<engine::Sprite> stageCompleteSprite;  ///< results banner of a stage's last level
+
+    // ---- Unlock tables and announcement sprites ----
+    Character2DArray characterArray;                                ///< characters by experience level
+    Items2DArray itemArray;                                         ///< item levels by experience level
+    std::vector<std::shared_ptr<engine::Sprite>> magnetSprite;      ///< magnet levels
+    std::vector<std::shared_ptr<engine::Sprite>> bigPotionSprite;   ///< big potion levels
+    std::vector<std::shared_ptr<engine::Sprite>> fireballSprite;    ///< fireball levels
+    std::vector<std::shared_ptr<engine::Sprite>> luckyBlastSprite;  ///< lucky blast levels
+    std::vector<std::shared_ptr<engine::Sprite>> speedBoostSprite;  ///< speed-boost colours
+    std::vector<std::shared_ptr<engine::Sprite>> coinSprite;        ///< coin kinds
+
+    // ---- In-level loading panel ----
+    engine::Ref<engine::GameObject> loadingScene;   ///< the panel
+    engine::Ref<engine::GameObject> loadingText;    ///< its plain text
+    engine::Ref<engine::GameObject> loadingAdText;  ///< its text while an advert is due
+    engine::Ref<engine::GameObject> loadingBar;     ///< image whose fill is the progress
+
+    // ---- Tutorial ----
+    engine::Ref<engine::GameObject> tutorialObject;               ///< the tutorial panel
+    std::vector<std::shared_ptr<engine::Sprite>> tutorialSprite;  ///< the pages still to show, in order
+    engine::Ref<engine::Image> tutorialImage;                     ///< shows the current page
+    engine::Ref<engine::GameObject> nextButton;                   ///< the Next button
+    engine::Ref<engine::GameObject> finishButton;                 ///< the Finish button
+
+    // ---- Sounds, played through the sound player ----
+    std::shared_ptr<engine::AudioClip> timeTickSound, cannonBlastSound, springBlastSound, obstacleBreakSound,
+        levelCompleteSound, honeyPotAchievementSound, honeyPotCompleteSound, starAchievementSound,
+        stageCompleteSound, experienceGainSound, levelUpSound, itemUnlockSound, endCompleteSound;
+
+    // ---- Particle effects ----
+    engine::Ref<engine::ParticleSystem> experienceFillPS;  ///< experience bar filling
+    engine::Ref<engine::ParticleSystem> hitPS;             ///< enemy hit (the character uses it)
+    engine::Ref<engine::ParticleSystem> obstacleBreakPS;   ///< obstacle broken
+    engine::Ref<engine::ParticleSystem> cannonBlastPS;     ///< cannon fired
+    engine::Ref<engine::ParticleSystem> springBlastPS;     ///< spring board fired
+    engine::Ref<engine::ParticleSystem> stageCompletePS;   ///< stage completed
+
+    // ---- Other scene content ----
+    engine::Ref<engine::GameObject> skipButton;   ///< Skip button of an unlock announcement
+    engine::Ref<engine::GameObject> storeButton;  ///< store button of an unlock announcement
+    engine::Ref<engine::GameObject> cameraWork;   ///< carries the level's virtual camera
+    int maxExperienceLevel = 0;                   ///< entries of levelXpPercentage
+    int maxPercentage = 0;                        ///< start value of levelXpPercentage
+
+    // ---- Run-time state ----
+    bool stopGame = false;                              ///< touch input and the level timer are off
+    std::vector<int> levelXpPercentage;                 ///< per experience level, built at level start
+    engine::Ref<engine::GameObject> currentCharacter;   ///< the active character
+    engine::Ref<engine::GameObject> unlockedItem;       ///< announcement of the last unlock
+    std::vector<engine::Ref<engine::GameObject>> star;  ///< HUD icons: the children of starPanel
+    float currentTime = 0;                              ///< remaining level time (game seconds)
+    int totalScore = 0;                                 ///< reference score of the current level
+    bool timerStop = false;                             ///< the level timer has stopped
+    int score = 0;                                      ///< score last shown on the HUD
+    int coins = 0;                                      ///< coin count last shown on the HUD
+    int starCount = 0;                                  ///< stars awarded by the results
+    bool gameComplete = false;                          ///< the run reached the finish
+    bool allStars = false;                              ///< all three stars were awarded
+    bool isLevelUp = false;                             ///< the experience bar has overflowed
+    int count = 0;                                      ///< coin conversions left before a speed boost
+    int yArea = 0;                                      ///< index of the matched unlock threshold
+    bool hasLeveledUp = false;                          ///< the failed run levels up
+    engine::Ref<engine::GameObject> levelMapObject;     ///< the active level map
+    int newValue = 0, counter = 0;                      ///< working values of levelXpPercentage
+    engine::Vec3 startingPosition;                      ///< character's world position when the run began
+    engine::Vec3 finishPosition;                        ///< world position of the map's "EndingStrip"
+
+    // ---- Level start (character_controller_start.cpp) ----
+    void Start() override;
+    /// The run begins: 0.5 s after the level start or after the tutorial's Finish button.
+    engine::Task StartGame();
+    /// Activates the character in play and gives the virtual camera its follow point.
+    void SetCharacterInfo();
+    /// Fills levelXpPercentage from maxPercentage and maxExperienceLevel.
+    void BuildLevelXpPercentage();
+
+    // ---- Each frame (character_controller_input.cpp) ----
+    void Update() override;
+    void LateUpdate() override;
+    /// A touch began: jump unless it landed on an interface element.
+    void OnTouchBegin();
+    /// A touch ended: the jump request and its hold end.
+    void OnTouchEnded();
+
+    // ---- HUD (character_controller_hud.cpp) ----
+    /// Shows `currentScore` on the HUD.
+    void ShowScore(int currentScore);
+    /// Shows the run's coin count on the HUD.
+    void ShowCoinsCollect(int currentCoinsCollected);
+    /// Lights the HUD icon of a collected star or honey pot and notes honey pots.
+    void ShowCollectedStar(engine::GameObject& temp);
+    /// Shows the picture of the power-up `tmp` that was just taken.
+    void ShowPowerUp(engine::GameObject& tmp);
+    /// Starts the power-up picture's warning animation (half time).
+    void AnimatePowerUpImage();
+    /// Resets and stops the power-up picture's animation.
+    void DonotAnimatePowerUpImage();
+    /// Hides the power-up picture; the next coin conversion yields a speed boost.
+    void DontShowPowerUp();
+    /// One tick of the power-up timer's second half.
+    void TurnOnTimerSound();
+    /// At the finish: freezes the timer and slides in the time-bonus banner.
+    void ShowTimerPanel();
+    /// Slides the time-bonus banner away again (named delayed call "FadePanel").
+    void FadePanel();
+
+    // ---- Tutorial (character_controller_tutorial.cpp) ----
+    /// Shows the next tutorial page; on the last page swaps Next for Finish.
+    void TutorialNextButtonPressed();
+    /// Closes the tutorial and begins the run.
+    void FinishButtonPressed();
+
+    // ---- Effects and results called by the character (character_controller_pending.cpp) ----
+    /// Starts the results popup after the finish.
+    void ShowCompletionPopUp();
+    /// Starts the game-over popup after a failed run.
+    void ShowGameOverPopUp();
+    /// The lucky blast touched `coin`.
+    void ConvertCoins(engine::GameObject& coin);
+    /// A powered character broke `obs`.
+    void BreakObstacle(engine::GameObject& obs);
+    /// The cannon `tmp` threw the character.
+    void CannonBlast(engine::GameObject& tmp);
+    /// The spring board `tmp` threw the character.
+    void SpringBlast(engine::GameObject& tmp);
+    /// Makes the current map's obstacles passable (true) or solid (false).
+    void ChangeOstaclesCollidersToTriggers(bool convert);
+
+    // ---- Run report ----
+    /// Records how the run ended ("finished", "killed", "border") in the run report.
+    void ReportOutcome(const std::string& outcome);
+    /// The controller on the main camera, or null.
+    static CharacterControllerScript* Find();
+    /// The character in play as world actors find it: the controller's roster entry at the
+    /// "SelectedCharacter" preference (null when there is none).
+    static engine::Ref<engine::GameObject> FindPlayer();
+
+  private:
+    void UpdateReport();
+    /// Text component of `obj`'s child `index`, or null.
+    static engine::Text* ChildText(engine::GameObject* obj, int index);
+
+    engine::Ref<CharacterScript> currentScript_;
+    int starsTaken_ = 0, honeyPotsTaken_ = 0, powerUpsTaken_ = 0;
+    bool runStarted_ = false;
+};
+
+}  // namespace game

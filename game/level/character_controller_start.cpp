@@ -1,0 +1,160 @@
+// Level start: the map, the character in play, the tutorial gate and the start of the run.
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/run_report.h"
+#include "engine/fx/virtual_camera.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/camera.h"
+#include "engine/ui/text.h"
+#include "game/level/character_controller_script.h"
+#include "game/level/character_script.h"
+#include "game/level/map_script.h"
+#include "game/state/game_manager.h"
+#include "game/state/pref_keys.h"
+
+namespace game {
+
+namespace {
+
+bool ValidIndex(int i, size_t size) {
+    return i >= 0 && static_cast<size_t>(i) < size;
+}
+
+}  // namespace
+
+void CharacterControllerScript::Start() {
+    // 1. The forced aspect of the game's screens.
+    if (auto* cam = gameObject().GetComponent<engine::Camera>())
+        cam->SetAspect(GameManager::cameraAspect);
+    else if (auto* mainCam = engine::Camera::main())
+        mainCam->SetAspect(GameManager::cameraAspect);
+
+    // 2. Run-time switches.
+    timerStop = false;
+    allStars = false;
+    isLevelUp = false;
+    hasLeveledUp = false;
+    stopGame = true;
+    count = convertCount;
+
+    // 3. Experience percentages per experience level.
+    BuildLevelXpPercentage();
+
+    // 4. The HUD icons of the level's stars and honey pots.
+    star.clear();
+    if (starPanel)
+        for (auto* child : starPanel->transform().Children()) star.push_back(child->gameObject().SelfRef());
+
+    // 5. Which level map: a replay or a next level keeps the level number; otherwise the selection's.
+    int n = -1;
+    if (GameManager::replayButtonPressed) {
+        GameManager::replayButtonPressed = false;
+        n = GameManager::currentlevelNum;
+    } else if (GameManager::nextButtonPressed) {
+        GameManager::nextButtonPressed = false;
+        n = GameManager::currentlevelNum;
+    } else if (ValidIndex(GameManager::selectedLevel, levelMaps.size())) {
+        n = GameManager::selectedLevel;
+        GameManager::currentlevelNum = n;
+    }
+
+    // 6. Activate the map and let it adapt its pickups to the player's progress.
+    if (ValidIndex(n, levelMaps.size()) && levelMaps[static_cast<size_t>(n)]) {
+        engine::GameObject& map = *levelMaps[static_cast<size_t>(n)];
+        map.SetActive(true);
+        if (auto* mapScript = map.GetComponent<MapScript>()) mapScript->SetMapProperties();
+        levelMapObject = map.SelfRef();
+        if (ValidIndex(n, levelTimer.size())) currentTime = levelTimer[static_cast<size_t>(n)];
+    }
+
+    // 7. Stage and level label, both counted from 1.
+    if (auto* text = levelText ? levelText->GetComponent<engine::Text>() : nullptr)
+        text->text = std::to_string(GameManager::selectedStage + 1) + "-" +
+                     std::to_string(GameManager::currentlevelNum + 1);
+
+    // 8. The level's reference score.
+    if (ValidIndex(GameManager::currentlevelNum, totalLevelScore.size()))
+        totalScore = totalLevelScore[static_cast<size_t>(GameManager::currentlevelNum)];
+    starCount = 0;
+    gameComplete = false;
+
+    // 9. The character in play.
+    SetCharacterInfo();
+
+    engine::RunReport::Section("level")["outcome"] = "running";
+    UpdateReport();
+
+    // 10. The tutorial is shown on the first level start ever; the run then begins from Finish.
+    if (engine::Prefs::GetInt(keys::ShowTutorial) == 1) {
+        StartCoroutine(StartGame());
+    } else {
+        engine::Prefs::SetInt(keys::ShowTutorial, 1);
+        if (tutorialObject) tutorialObject->SetActive(true);
+    }
+}
+
+void CharacterControllerScript::BuildLevelXpPercentage() {
+    levelXpPercentage.clear();
+    newValue = maxPercentage;
+    counter = 0;
+    for (int k = 0; k < maxExperienceLevel; ++k) {
+        if (counter == 0) {
+            counter = 2;
+            newValue -= 3;
+        }
+        levelXpPercentage.push_back(newValue);
+        --counter;
+    }
+}
+
+void CharacterControllerScript::SetCharacterInfo() {
+    int selected = engine::Prefs::GetInt(keys::SelectedCharacter);
+    if (!ValidIndex(selected, character.size()) || !character[static_cast<size_t>(selected)]) return;
+    currentCharacter = character[static_cast<size_t>(selected)];
+    currentCharacter->SetActive(true);
+    if (auto* script = currentCharacter->GetComponent<CharacterScript>())
+        currentScript_ = script->SelfRef<CharacterScript>();
+    // The virtual camera follows the character's child 15.
+    auto* vcam = cameraWork ? cameraWork->GetComponent<engine::VirtualCamera>() : nullptr;
+    engine::Transform* point = currentCharacter->transform().GetChild(15);
+    if (vcam && point) vcam->follow = point->gameObject().SelfRef();
+}
+
+engine::Task CharacterControllerScript::StartGame() {
+    co_await engine::WaitForSeconds{0.5f};
+    stopGame = false;
+    if (currentCharacter) {
+        if (auto* script = currentCharacter->GetComponent<CharacterScript>()) script->gameStart = true;
+        if (auto* body = currentCharacter->GetComponent<engine::Rigidbody2D>())
+            body->SetBodyType(engine::RigidbodyType2D::Dynamic);
+        if (auto* anim = currentCharacter->GetComponent<engine::Animator>()) anim->SetEnabled(true);
+        startingPosition = currentCharacter->transform().Position();
+    }
+    if (ValidIndex(GameManager::currentlevelNum, levelMaps.size()) &&
+        levelMaps[static_cast<size_t>(GameManager::currentlevelNum)]) {
+        engine::GameObject& map = *levelMaps[static_cast<size_t>(GameManager::currentlevelNum)];
+        if (engine::Transform* strip = map.transform().Find("EndingStrip"))
+            finishPosition = strip->Position();
+    }
+    runStarted_ = true;
+    UpdateReport();
+}
+
+CharacterControllerScript* CharacterControllerScript::Find() {
+    if (auto* cam = engine::Camera::main())
+        if (auto* controller = cam->gameObject().GetComponent<CharacterControllerScript>()) return controller;
+    if (!engine::Engine::Exists()) return nullptr;
+    return engine::Engine::Get().FindObjectOfType<CharacterControllerScript>();
+}
+
+engine::Ref<engine::GameObject> CharacterControllerScript::FindPlayer() {
+    CharacterControllerScript* controller = Find();
+    int selected = engine::Prefs::GetInt(keys::SelectedCharacter);
+    if (!controller || !ValidIndex(selected, controller->character.size())) return nullptr;
+    return controller->character[static_cast<size_t>(selected)];
+}
+
+}  // namespace game

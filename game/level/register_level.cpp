@@ -1,0 +1,27 @@
+#include "game/level/register_level.h"
+
+#include "engine/core/registry.h"
+#include "game/level/camera2d_follow.h"
+#include "game/level/cannon_script.h"
+#include "game/level/character_controller_script.h"
+#include "game/level/character_script.h"
+#include "game/level/coin_script.h"
+#include "game/level/map_script.h"
+#include "game/level/monster_script.h"
+
+namespace game {
+
+void RegisterLevelComponents() {
+    BRAMBLE_REGISTER(CharacterControllerScript);
+    BRAMBLE_REGISTER(CharacterScript);
+    BRAMBLE_REGISTER(MapScript);
+    BRAMBLE_REGISTER(CoinScript);
+    BRAMBLE_REGISTER(SpeedBoostScript);
+    BRAMBLE_REGISTER(LargeCoinScript);
+    BRAMBLE_REGISTER(MonsterScript);
+    BRAMBLE_REGISTER(CannonScript);
+    BRAMBLE_REGISTER(SpringBoardScript);
+    BRAMBLE_REGISTER(Camera2DFollow);
+}
+
+}  // namespace game

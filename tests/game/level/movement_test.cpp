@@ -1,0 +1,163 @@
+// The character's physics step: running, tap and hold jumps, jumps asked for in the air, the
+// mid-air jump after a stomp or a speed boost, and the lane check on landing.
+#include <functional>
+
+#include "level_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class MovementTest : public LevelTest {
+  public:
+    /// Presses for `hold` seconds from the ground; the height gained over the whole jump.
+    float JumpHeight(float hold) {
+        float start = character->transform().Position().y;
+        input->InjectPointerDown(100, 100);
+        float peak = PeakOver(hold);
+        input->InjectPointerUp(100, 100);
+        peak = std::max(peak, PeakOver(1.2f));
+        return peak - start;
+    }
+    /// Runs until the character falls through the air (at most 2 s).
+    bool UntilFalling() {
+        for (int i = 0; i < 120; ++i) {
+            engine->Tick(1.0f / 60);
+            if (!script->isGrounded && body->Velocity().y < -0.5f) return true;
+        }
+        return false;
+    }
+    /// Presses for three frames and reports whether the character went up meanwhile.
+    bool TapLifts() {
+        input->InjectPointerDown(100, 100);
+        Run(3.0f / 60);
+        bool lifted = body->Velocity().y > 0;
+        input->InjectPointerUp(100, 100);
+        engine->Tick(1.0f / 60);
+        return lifted;
+    }
+};
+
+TEST_F(MovementTest, RunsRightAtItsSpeedOnceTheRunBegins) {
+    Run(0.3f);
+    EXPECT_FALSE(script->gameStart);  // the run begins 0.5 s after the level start
+    EXPECT_NEAR(character->transform().Position().x, 0, 1e-4);
+    StartRun();
+    float x0 = character->transform().Position().x;
+    Run(1);
+    EXPECT_NEAR(character->transform().Position().x - x0, 6, 0.3);
+    EXPECT_TRUE(script->isGrounded);
+    EXPECT_NEAR(Camera2DFollow::instance->smoothTime, 0.5f, 1e-6);
+    // The run report follows the run.
+    EXPECT_EQ(Report()["outcome"], "running");
+    EXPECT_NEAR(Report()["distance"].get<float>(), character->transform().Position().x, 1e-4);
+    EXPECT_NEAR(Report()["currentTime"].get<float>(), controller->currentTime, 1e-4);
+    EXPECT_EQ(Report()["stopGame"], false);
+}
+
+TEST_F(MovementTest, HoldingTheTouchJumpsHigherThanATap) {
+    StartRun();
+    float tap = JumpHeight(0.05f);
+    ASSERT_TRUE(Land());
+    Run(0.2f);
+    float hold = JumpHeight(0.5f);
+    EXPECT_GT(tap, 0.8f);
+    // A full hold keeps the upward speed for jumpTime (0.25 s at 9 units/s) longer than a tap.
+    EXPECT_GT(hold - tap, 1.2f);
+    EXPECT_LT(hold, 4.5f);
+}
+
+TEST_F(MovementTest, JumpAskedInTheAirWaitsForTheLandingAndHoldingDoesNotRepeatIt) {
+    StartRun();
+    Touch(0.05f);
+    ASSERT_TRUE(UntilFalling());
+    input->InjectPointerDown(100, 100);
+    Run(0.05f);
+    EXPECT_TRUE(script->jump);  // pending while airborne
+    EXPECT_LT(body->Velocity().y, 0);
+    // The first grounded step takes off again.
+    bool tookOff = false;
+    for (int i = 0; i < 90 && !tookOff; ++i) {
+        engine->Tick(1.0f / 60);
+        tookOff = body->Velocity().y > 5;
+    }
+    EXPECT_TRUE(tookOff);
+    EXPECT_FALSE(script->jump);
+    // Still holding through the next landing: no third jump.
+    ASSERT_TRUE(Land());
+    Run(0.5f);
+    EXPECT_TRUE(script->isGrounded);
+    EXPECT_NEAR(character->transform().Position().y, 0, 0.05);
+    input->InjectPointerUp(100, 100);
+    engine->Tick(1.0f / 60);
+}
+
+TEST_F(MovementTest, AStompOrASpeedBoostAllowsExactlyOneJumpInMidAir) {
+    struct Case {
+        const char* what;
+        std::function<void(MovementTest&)> airborneEvent;
+    };
+    const Case cases[] = {
+        {"stomp",
+         [](MovementTest& t) {
+             float x = t.character->transform().Position().x + 1;
+             t.Enemy(x);
+             t.character->transform().SetPosition({x, 1.2f, 0});
+             t.body->SetVelocity({0, 0});
+             for (int i = 0; i < 60 && !t.script->hitEnemy; ++i) t.engine->Tick(1.0f / 60);
+             ASSERT_TRUE(t.script->hitEnemy);
+         }},
+        {"speed boost",
+         [](MovementTest& t) {
+             t.Touch(0.05f);
+             t.Take("speedBoost", "Yellow Speed Boost");
+             EXPECT_TRUE(t.script->gotSpeedBoost);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rebuild();
+        StartRun();
+        c.airborneEvent(*this);
+        ASSERT_TRUE(UntilFalling());
+        EXPECT_TRUE(TapLifts()) << "one jump in mid-air";
+        ASSERT_TRUE(UntilFalling());
+        EXPECT_FALSE(TapLifts()) << "and only one";
+    }
+}
+
+TEST_F(MovementTest, LandingSetsTheLaneFromThePlatformsDrawLayer) {
+    struct Case {
+        const char* tag;
+        const char* platformLayer;
+        int physicsLayer;
+        const char* characterLayer;
+        bool laneCheckStillDue;
+    };
+    const Case cases[] = {
+        {"platform", "Platform_Layer1", 14, "Character_Layer1", false},
+        {"platform", "Platform_Layer", 13, "Character_Layer", false},
+        {"platform", "Default", 16, "Lane Unset", false},  // a platform of no lane: check done, no change
+        {"Untagged", "Platform_Layer1", 16, "Lane Unset", true},  // not a platform: check stays due
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " / " + c.platformLayer);
+        Rebuild();
+        ground->tag = c.tag;
+        ground->GetComponent<engine::SpriteRenderer>()->sortingLayerName = c.platformLayer;
+        bodyPart->sortingLayerName = "Lane Unset";
+        dust->sortingLayerName = "Lane Unset";
+        StartRun();
+        Touch(0.05f);
+        Run(0.1f);
+        EXPECT_EQ(character->layer, 16);  // in the air
+        ASSERT_TRUE(Land());
+        Run(0.1f);
+        EXPECT_EQ(character->layer, c.physicsLayer);
+        EXPECT_EQ(bodyPart->sortingLayerName, c.characterLayer);
+        EXPECT_EQ(dust->sortingLayerName, c.characterLayer);
+        EXPECT_EQ(script->jumped, c.laneCheckStillDue);
+    }
+}
+
+}  // namespace
+}  // namespace game::testing

@@ -1,0 +1,229 @@
+// Power-ups and speed boosts: item levels by name, the magnet field, replacing one power-up by
+// another, the fireball's second timer, a speed boost during a fireball, and launches.
+#include "game/level/cannon_script.h"
+#include "game/level/coin_script.h"
+#include "level_fixture.h"
+
+namespace game::testing {
+namespace {
+
+class PowerUpsTest : public LevelTest {
+  protected:
+    /// Power-up time counted down over `seconds` of play.
+    float CountedOver(float seconds) {
+        float before = script->powerTime;
+        Run(seconds);
+        return before - script->powerTime;
+    }
+    /// A coin-like pickup with its mover, inside the magnet field above the character.
+    template <class Mover>
+    Mover& InField(const std::string& tag, float dx, float dy) {
+        engine::Vec3 p = character->transform().Position();
+        engine::GameObject& o = Box(tag, tag, kPickupLayer, {p.x + dx, p.y + dy}, {0.3f, 0.3f}, true);
+        return o.AddComponent<Mover>();
+    }
+};
+
+TEST_F(PowerUpsTest, ThePickupsNameIsItsItemLevel) {
+    struct Case {
+        const char* tag;
+        const char* name;
+        float radius, powerTime, speed, scale;
+        bool poweredUp;
+    };
+    // Before each pickup: radius 4 (default 3), powerTime 0.7, speed 6, scale 1.
+    const Case cases[] = {
+        {"magnetPowerUp", "magnet", 3, 1, 6, 1, false},   {"magnetPowerUp", "magnet3", 9, 1, 6, 1, false},
+        {"magnetPowerUp", "Magnet", 4, 1, 6, 1, false},  // unknown name keeps the radius
+        {"bigPotion", "bigPotion", 4, 1, 6, 1.3f, true},  {"bigPotion", "bigPotion2", 4, 1, 6, 1.55f, true},
+        {"bigPotion", "potion", 4, 1, 6, 1, true},  // unknown name: no growth
+        {"luckyBlast", "luckyBlast1", 4, 2, 6, 1, false}, {"luckyBlast", "luckyBlast3", 4, 4, 6, 1, false},
+        {"luckyBlast", "blast", 4, 0.7f, 6, 1, false},  // unknown name keeps powerTime
+        {"fireball", "fireball", 4, 1, 9, 1, true},       {"fireball", "fireball2", 4, 1.2f, 10.2f, 1, true},
+        {"fireball", "fire", 4, 0.7f, 6, 1, true},  // unknown name keeps powerTime and speed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebuild();
+        StartRun();
+        script->checkRadiusForMagneticField = 4;
+        script->powerTime = 0.7f;
+        int before = script->score;
+        Take(c.tag, c.name);
+        EXPECT_FLOAT_EQ(script->checkRadiusForMagneticField, c.radius);
+        EXPECT_FLOAT_EQ(script->powerTime, c.powerTime);
+        EXPECT_FLOAT_EQ(script->timeSpree, c.powerTime);
+        EXPECT_FLOAT_EQ(script->speed, c.speed);
+        EXPECT_EQ(script->isPoweredUp, c.poweredUp);
+        EXPECT_EQ(script->score - before, 40);
+        EXPECT_TRUE(powerUpImage->activeSelf());
+        Run(0.5f);
+        EXPECT_NEAR(character->transform().LocalScale().x, c.scale, 1e-4);
+        EXPECT_EQ(Report()["powerUps"], 1);
+    }
+}
+
+TEST_F(PowerUpsTest, TheMagnetCatchesOneObjectPerStep) {
+    script->coinSpeedTowardsCharacter = 20;  // fast enough to catch up with a running character
+    StartRun();
+    Take("magnetPowerUp", "magnet");
+    script->magneticPowerActive = false;  // held back while the coins start
+    CoinScript* coins[] = {&InField<CoinScript>("coin", 1, 2), &InField<CoinScript>("coinX2", 1.5f, 2.2f),
+                           &InField<CoinScript>("coinX5", 0.5f, 2.4f)};
+    engine->Tick(1.0f / 60);
+    script->magneticPowerActive = true;
+    Step();
+    int caught = 0;
+    for (auto* c : coins) caught += c->isMagnetActive ? 1 : 0;
+    EXPECT_EQ(caught, 1);
+    // Caught coins fly to the character and are collected one after the other.
+    Run(3);
+    EXPECT_EQ(script->coinsCollected, 1 + 2 + 5);
+}
+
+TEST_F(PowerUpsTest, TheMagnetTakesCoinsLargeCoinsAndSpeedBoostsButNeverBoostCoinsOrStars) {
+    struct Case {
+        const char* tag;
+        bool caught;
+    };
+    const Case cases[] = {{"coin", true},      {"coinX2", true},     {"coinX5", true},
+                          {"largeCoin", true}, {"speedBoost", true}, {"speedBoostCoin", false},
+                          {"star", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Rebuild();
+        StartRun();
+        Take("magnetPowerUp", "magnet");
+        // Every mover is present, so only the tag decides.
+        engine::Vec3 p = character->transform().Position();
+        engine::GameObject& o = Box(c.tag, c.tag, kPickupLayer, {p.x + 1, p.y + 2.5f}, {0.3f, 0.3f}, true);
+        auto& coin = o.AddComponent<CoinScript>();
+        auto& large = o.AddComponent<LargeCoinScript>();
+        large.maxHeight = p.y + 2.7f;
+        large.bounceSpeed = 0.5f;
+        auto& boost = o.AddComponent<SpeedBoostScript>();
+        engine->Tick(1.0f / 60);
+        Step();
+        Step();  // a caught one has not reached the character yet
+        ASSERT_FALSE(o.IsDestroying());
+        EXPECT_EQ(coin.isMagnetActive || large.isMagnetActive || boost.isMagnetActive, c.caught);
+        EXPECT_FLOAT_EQ(coin.coinSpeed + large.coinSpeed + boost.coinSpeed, c.caught ? 5.0f : 0.0f);
+    }
+}
+
+TEST_F(PowerUpsTest, ANewPowerUpReplacesTheOldOneAndItsTimer) {
+    StartRun();
+    Take("magnetPowerUp", "magnet");
+    Run(0.5f);
+    Take("bigPotion", "bigPotion");
+    EXPECT_FALSE(script->magneticPowerActive);
+    EXPECT_TRUE(script->bigPowerOn);
+    EXPECT_FLOAT_EQ(script->powerTime, 1) << "a fresh timer from the new item level";
+    // One timer: one frame time per 0.2 s, five steps a second at 60 frames per second.
+    float single = CountedOver(1);
+    EXPECT_NEAR(single, 5.0f / 60, 1.5f / 60);
+    Take("luckyBlast", "luckyBlast");
+    EXPECT_FALSE(script->bigPowerOn);
+    EXPECT_FALSE(script->isPoweredUp);
+    EXPECT_TRUE(script->luckyBlastOn);
+    EXPECT_NEAR(CountedOver(1), single, 1.5f / 60);
+}
+
+TEST_F(PowerUpsTest, AFireballLeavesTheRunningTimerGoingSoItEndsTwiceAsFast) {
+    StartRun();
+    Take("magnetPowerUp", "magnet");
+    Run(0.3f);
+    Take("fireball", "fireball");
+    EXPECT_TRUE(script->hasFireBallPowerUp);
+    EXPECT_FALSE(script->magneticPowerActive);
+    float twice = CountedOver(1);
+    EXPECT_NEAR(twice, 10.0f / 60, 2.0f / 60);
+    // The fireball ends when either timer sees the time run out.
+    script->powerTime = 0.01f;
+    Run(0.5f);
+    EXPECT_FALSE(script->isPoweredUp);
+    EXPECT_FALSE(script->hasFireBallPowerUp);
+    EXPECT_FLOAT_EQ(script->speed, 6);
+    EXPECT_FALSE(powerUpImage->activeSelf());
+    EXPECT_EQ(controller->count, 0);
+}
+
+TEST_F(PowerUpsTest, ASpeedBoostDuringAFireballEndsTheFireballEffectButNotItsTimer) {
+    script->fireballTimer = 0.1f;  // 6 timer steps: about 1.2 s
+    script->speedTimer = 0.2f;     // blue: 0.4, 24 steps of 0.1 s: about 2.4 s
+    StartRun();
+    Take("fireball", "fireball");
+    EXPECT_FLOAT_EQ(script->speed, 9);
+    Run(0.3f);
+    Take("speedBoost", "Blue Speed Boost");
+    EXPECT_FALSE(script->hasFireBallPowerUp);
+    EXPECT_TRUE(script->isPoweredUp);
+    EXPECT_TRUE(script->hasSpeedBoost);
+    EXPECT_TRUE(script->gotSpeedBoost);
+    EXPECT_FLOAT_EQ(script->speed, 6 * 1.6f);
+    EXPECT_NEAR(script->speedTime, 0.4f - 1.0f / 60, 1e-4) << "its first step counts a frame at once";
+    auto* blue = script->trailList[1].get();
+    EXPECT_EQ(script->speedTrail.get(), blue);
+    EXPECT_TRUE(blue->enabled());
+    Run(0.5f);
+    EXPECT_FLOAT_EQ(blue->time, script->speedTime) << "the trail shortens with the boost";
+    EXPECT_LT(script->speedTime, 0.4f);
+    Run(1.0f);
+    EXPECT_FALSE(script->isPoweredUp) << "the fireball's timer ran out";
+    EXPECT_TRUE(script->hasSpeedBoost);
+    Run(1.5f);
+    EXPECT_FALSE(script->hasSpeedBoost);
+    EXPECT_FLOAT_EQ(script->speed, 6);
+    EXPECT_FALSE(blue->enabled());
+    EXPECT_FLOAT_EQ(blue->time, 0);
+}
+
+TEST_F(PowerUpsTest, ACannonKeepsTheSpeedAndASpringBoardSetsItBothLandAtTheDefaultSpeed) {
+    struct Case {
+        const char* tag;
+        float launchSpeed, launchForce;
+        float speedInFlight;
+        float turn;
+    };
+    const Case cases[] = {{"cannon", 8, 12, 6, -52}, {"springBoard", 10, 14, 10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        Rebuild();
+        StartRun();
+        Take("bigPotion", "bigPotion");
+        float x = character->transform().Position().x;
+        engine::GameObject& launcher =
+            Box(c.tag, c.tag, kObstacleLayer, {x + 20, 0.5f}, {1, 1}, std::string(c.tag) == "cannon");
+        Make("LaunchPoint", &launcher.transform(), {0, 1});
+        if (std::string(c.tag) == "cannon") {
+            auto& values = launcher.AddComponent<CannonScript>();
+            values.cannonSpeed = c.launchSpeed;
+            values.cannonForce = c.launchForce;
+            script->OnTriggerEnter2D(*launcher.GetComponent<engine::Collider2D>());
+        } else {
+            auto& values = launcher.AddComponent<SpringBoardScript>();
+            values.springSpeed = c.launchSpeed;
+            values.springForce = c.launchForce;
+            script->OnCollisionEnter2D(ContactWith(launcher, {x + 20, 1}));
+        }
+        EXPECT_NEAR(character->transform().Position().x, x + 20, 1e-4) << "moved to the launch point";
+        EXPECT_EQ(body->Velocity(), (engine::Vec2{c.launchSpeed, c.launchForce}));
+        EXPECT_FLOAT_EQ(script->speed, c.speedInFlight);
+        EXPECT_FLOAT_EQ(character->transform().LocalRotation(), c.turn);
+        EXPECT_TRUE(script->inCannon);
+        EXPECT_FLOAT_EQ(cameraWork->GetComponent<engine::VirtualCamera>()->orthographicSize, 7);
+        EXPECT_FALSE(script->isPoweredUp) << "a launch cuts the power-up short";
+        EXPECT_TRUE(script->bigPowerOn) << "but leaves its flag";
+        EXPECT_FALSE(powerUpImage->activeSelf());
+        Run(0.3f);
+        ASSERT_TRUE(Land(4));
+        Run(0.1f);
+        EXPECT_FALSE(script->inCannon);
+        EXPECT_FLOAT_EQ(script->speed, 6);
+        EXPECT_FLOAT_EQ(character->transform().LocalRotation(), 0);
+        EXPECT_FLOAT_EQ(cameraWork->GetComponent<engine::VirtualCamera>()->orthographicSize, 5);
+    }
+}
+
+}  // namespace
+}  // namespace game::testing
