@@ -24,8 +24,11 @@ enum class AnimProperty {
 
 /// One key of a curve: a time and a value (numbers, or a sprite for Sprite curves).
 struct Keyframe {
+    /// Seconds from the start of the clip.
     float time = 0;
+    /// The numbers (only the curve's first `components` are used).
     std::array<float, 4> value{};
+    /// The picture, for sprite curves.
     std::shared_ptr<Sprite> sprite;
 };
 

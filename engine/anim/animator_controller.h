@@ -18,16 +18,23 @@ enum class AnimParamType { Bool, Trigger, Float, Int };
 
 /// A named input of the state machine with its starting value.
 struct AnimParameter {
+    /// Name the game sets it by.
     std::string name;
+    /// Bool, trigger, float or int.
     AnimParamType type = AnimParamType::Bool;
-    float defaultValue = 0;  // bools and triggers: 0 or 1; ints: whole numbers
+    /// Starting value: 0 or 1 for bools, whole numbers for ints; triggers always start clear.
+    float defaultValue = 0;
 };
 
 /// One test of a transition: `parameter` compared by `mode` with `threshold`.
 struct AnimCondition {
+    /// How the parameter is compared (True for bools and triggers that are set).
     enum class Mode { True, False, Greater, Less, Equals, NotEqual };
-    int parameter = 0;  // index into the controller's parameters
+    /// Index into the controller's parameters.
+    int parameter = 0;
+    /// The comparison.
     Mode mode = Mode::True;
+    /// Right-hand side of Greater, Less, Equals and NotEqual.
     float threshold = 0;
 };
 
@@ -36,19 +43,29 @@ struct AnimCondition {
 /// round of a looping clip; 1 or more: once). Triggers tested by a transition that fires are
 /// consumed by it.
 struct AnimTransition {
-    int from = -1;  // -1: any state
+    /// Source state index; -1: any state.
+    int from = -1;
+    /// Destination state index.
     int to = 0;
+    /// All must hold.
     std::vector<AnimCondition> conditions;
+    /// Wait for the source's normalised time to pass exitTime.
     bool hasExitTime = false;
+    /// Normalised time of the source state (1 = end of its clip).
     float exitTime = 1;
-    float duration = 0;                // seconds of cross-fade
-    bool canTransitionToSelf = false;  // any-state transitions only
+    /// Seconds of cross-fade; 0 switches at once.
+    float duration = 0;
+    /// Any-state transitions only: may restart the state they lead to.
+    bool canTransitionToSelf = false;
 };
 
 /// A named state playing one clip (or none: it holds the pose) at a speed.
 struct AnimState {
+    /// Name for Play and the current-state query.
     std::string name;
+    /// The clip played, or null.
     std::shared_ptr<AnimationClip> clip;
+    /// Playback rate of this state.
     float speed = 1;
 };
 
@@ -71,10 +88,15 @@ struct AnimState {
 /// "animclip" asset (content/anim/clips/<name>.json).
 class AnimatorController {
   public:
+    /// The asset name.
     std::string name;
+    /// Inputs, in index order.
     std::vector<AnimParameter> parameters;
+    /// States, in index order (by name as the file lists them sorted).
     std::vector<AnimState> states;
-    std::vector<AnimTransition> transitions;  // any-state ones first, each group in file order
+    /// Tried in this order: any-state ones first, each group in file order; the first that holds fires.
+    std::vector<AnimTransition> transitions;
+    /// State entered at start and on Rebind (the first state when the file names none).
     int defaultState = 0;
 
     /// Index of parameter `n`, or -1.

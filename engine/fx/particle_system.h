@@ -28,7 +28,9 @@ enum class SimulationSpace {
 
 /// A number of particles emitted at once, `time` seconds into each cycle.
 struct ParticleBurst {
+    /// Seconds into the cycle.
     float time = 0;
+    /// Particles emitted.
     int count = 10;
 };
 
@@ -131,8 +133,11 @@ class ParticleSystem : public Component {
 
     /// One live particle, in the simulation space.
     struct Particle {
+        /// Position and velocity in the simulation space (world units, per second).
         Vec2 pos, velocity;
+        /// Seconds lived and to live, size at birth (world units), rotation (degrees).
         float age = 0, lifetime = 1, size = 1, rotation = 0;
+        /// Colour at birth.
         Color color;
     };
     /// The live particles (read-only; for tests and tools).

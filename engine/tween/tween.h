@@ -27,8 +27,8 @@ class Tween {
   public:
     /// Ease of new tweens (OutQuad unless the game changes it).
     static inline Ease defaultEase = Ease::OutQuad;
-    /// Loop type of SetLoops(n) without a type.
-    static inline LoopType defaultLoopType = LoopType::Restart;
+    /// Loop type of SetLoops(n) without a type: Yoyo, so an endless loop bobs back and forth.
+    static inline LoopType defaultLoopType = LoopType::Yoyo;
 
     /// World position to `to` over `seconds`.
     static TweenHandle Move(GameObject& obj, Vec3 to, float seconds);

@@ -24,21 +24,34 @@ struct TweenState {
     /// Other objects whose destruction also ends the tween silently.
     std::vector<std::shared_ptr<LifeToken>> links;
 
+    /// Seconds of one round.
     float duration = 0;
+    /// Seconds waited before the start.
     float delay = 0;
+    /// Shape of the progress.
     Ease ease = Ease::OutQuad;
-    int loops = 1;  // -1: without end
+    /// Rounds in all; -1: without end.
+    int loops = 1;
+    /// How each new round starts.
     LoopType loopType = LoopType::Restart;
+    /// Counts real seconds instead of game seconds.
     bool realTime = false;
+    /// Called once after the last round.
     std::function<void()> onComplete;
 
-    // Progress.
-    double lastClock = 0;  // the clock reading the tween was last advanced to
+    /// The clock reading the tween was last advanced to.
+    double lastClock = 0;
+    /// Seconds of delay still to wait.
     float delayLeft = 0;
-    float elapsed = 0;     // in the current round
-    int round = 0;         // rounds finished
-    bool started = false;  // start value read
+    /// Seconds into the current round.
+    float elapsed = 0;
+    /// Rounds finished.
+    int round = 0;
+    /// The start value has been read.
+    bool started = false;
+    /// Held by Pause.
     bool paused = false;
+    /// Completed or killed: removed after the pass.
     bool finished = false;
 
     /// True while the target and every link are alive.

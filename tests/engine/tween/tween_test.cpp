@@ -23,7 +23,7 @@ class TweenTest : public ::testing::Test {
     void SetUp() override { engine::AddTweenSystem(engine); }
     void TearDown() override {
         Tween::defaultEase = Ease::OutQuad;
-        Tween::defaultLoopType = LoopType::Restart;
+        Tween::defaultLoopType = LoopType::Yoyo;
     }
     void Run(float seconds, float dt = 1.0f / 60) {
         for (float t = 0; t < seconds - 1e-6f; t += dt) engine.Tick(dt);
@@ -104,8 +104,8 @@ TEST_F(TweenTest, PausingATargetHoldsOnlyItsTweensUntilPlay) {
     EXPECT_EQ(coin.transform().LocalScale(), (Vec3{2, 2, 2}));
 }
 
-TEST_F(TweenTest, EndlessYoyoBobsBetweenStartAndTargetAndNeverCompletes) {
-    Tween::defaultLoopType = LoopType::Yoyo;
+// The large coin loops without naming a type: the default is Yoyo.
+TEST_F(TweenTest, EndlessDefaultLoopBobsBetweenStartAndTargetAndNeverCompletes) {
     engine::GameObject& coin = engine.CreateObject("largeCoin");
     coin.transform().SetPosition({3, 1, 0});
     bool completed = false;
