@@ -144,12 +144,13 @@ TEST_F(ContactsTest, APoweredCharacterDestroysEnemiesOnAnyContactAndBouncesOnlyF
         int before = script->score;
         float x = character->transform().Position().x;
         engine::GameObject& enemy = Enemy(x + 0.3f);
+        engine::Ref<engine::GameObject> alive = enemy.SelfRef();
         character->transform().SetPosition({x, c.characterY, 0});
         script->hitEnemy = false;
         body->SetVelocity({script->speed, -1});
         // Contact in the enemy's middle: no kill in any case.
         script->OnCollisionEnter2D(ContactWith(enemy, {x + 0.3f, 0.3f}));
-        EXPECT_TRUE(enemy.IsDestroying());
+        EXPECT_TRUE(!alive || alive->IsDestroying());
         EXPECT_FALSE(Killed());
         EXPECT_EQ(script->score - before, 100);
         EXPECT_EQ(script->hitEnemy, c.bounces);
@@ -195,8 +196,9 @@ TEST_F(ContactsTest, AnObstacleTouchedFromAboveDoesNothingAndAPoweredOneBreaks) 
 
     Take("bigPotion", "bigPotion");
     int before = script->score;
+    engine::Ref<engine::GameObject> alive = wall.SelfRef();
     script->OnCollisionEnter2D(ContactWith(wall, {edge, 0.5f}));
-    EXPECT_TRUE(wall.IsDestroying());
+    EXPECT_TRUE(!alive || alive->IsDestroying());
     EXPECT_EQ(script->score - before, 60);
     EXPECT_FLOAT_EQ(script->speed, 6) << "no rebound while powered";
 }

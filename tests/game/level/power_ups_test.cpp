@@ -102,10 +102,11 @@ TEST_F(PowerUpsTest, TheMagnetTakesCoinsLargeCoinsAndSpeedBoostsButNeverBoostCoi
         large.maxHeight = p.y + 2.7f;
         large.bounceSpeed = 0.5f;
         auto& boost = o.AddComponent<SpeedBoostScript>();
+        engine::Ref<engine::GameObject> alive = o.SelfRef();
         engine->Tick(1.0f / 60);
         Step();
         Step();  // a caught one has not reached the character yet
-        ASSERT_FALSE(o.IsDestroying());
+        ASSERT_TRUE(alive);
         EXPECT_EQ(coin.isMagnetActive || large.isMagnetActive || boost.isMagnetActive, c.caught);
         EXPECT_FLOAT_EQ(coin.coinSpeed + large.coinSpeed + boost.coinSpeed, c.caught ? 5.0f : 0.0f);
     }
