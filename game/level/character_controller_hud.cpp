@@ -41,32 +41,29 @@ void CharacterControllerScript::ShowCoinsCollect(int currentCoinsCollected) {
 }
 
 void CharacterControllerScript::ShowCollectedStar(engine::GameObject& temp) {
+    // Honey pots are told apart from plain stars by their picture.
+    auto* renderer = temp.GetComponent<engine::SpriteRenderer>();
+    std::string sprite = renderer && renderer->sprite ? renderer->sprite->name : std::string();
+    bool honeyPot = sprite == "yellowHoneyPot" || sprite == "blueHoneyPot" || sprite == "redHoneyPot";
+    ++(honeyPot ? honeyPotsTaken_ : starsTaken_);
+    UpdateReport();
+
     engine::GameObject* icon = nullptr;
     for (auto& s : star)
         if (s && s->name == temp.name) {
             icon = s.get();
             break;
         }
-    if (!icon) return;
-
+    if (!icon) return;  // no icon of that name: nothing is shown or noted
     if (auto* image = icon->GetComponent<engine::Image>())
         engine::Tween::Alpha(*image, 1, GameManager::gameSpeed);
     engine::Tween::Scale(*icon, 0.3f, GameManager::gameSpeed);
-
-    // Honey pots are told apart from plain stars by their picture.
-    auto* renderer = temp.GetComponent<engine::SpriteRenderer>();
-    std::string sprite = renderer && renderer->sprite ? renderer->sprite->name : std::string();
-    bool honeyPot = true;
     if (sprite == "yellowHoneyPot")
         GameManager::yellowHoneyPotFoundInLevel = true;
     else if (sprite == "blueHoneyPot")
         GameManager::blueHoneyPotFoundInLevel = true;
     else if (sprite == "redHoneyPot")
         GameManager::redHoneyPotFoundInLevel = true;
-    else
-        honeyPot = false;
-    ++(honeyPot ? honeyPotsTaken_ : starsTaken_);
-    UpdateReport();
 }
 
 void CharacterControllerScript::ShowPowerUp(engine::GameObject& tmp) {

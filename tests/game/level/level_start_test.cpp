@@ -260,6 +260,9 @@ TEST_F(LevelStartTest, ACollectedStarLightsItsIconAndHoneyPotsSetTheirFlag) {
         EXPECT_EQ(GameManager::yellowHoneyPotFoundInLevel, c.yellow);
         EXPECT_EQ(GameManager::redHoneyPotFoundInLevel, c.red);
         EXPECT_FALSE(GameManager::blueHoneyPotFoundInLevel);
+        bool pot = std::string(c.sprite) != "star";
+        EXPECT_EQ(Report()["honeyPots"], pot ? 1 : 0);
+        EXPECT_EQ(Report()["stars"], pot ? 0 : 1);
         for (int i = 0; i < 3; ++i) {
             bool lit = c.lit && std::string(names[i]) == c.name;
             EXPECT_FLOAT_EQ(icons[i]->color.a, lit ? 1.0f : 0.3f) << names[i];
