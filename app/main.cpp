@@ -111,6 +111,13 @@ int Run(const app::Options& o, const char* argv0) {
         }
         e.Tick(dt);
         ++frames;
+        if (services.RunIsOver(frames)) {
+            // One more frame, drawn, for the screenshot of where the run ended.
+            services.BeforeFrame(frames, true);
+            e.Tick(dt);
+            ++frames;
+            break;
+        }
         if (!o.headless) {
             // Vsync paces the window; this keeps a steady 60 when vsync is off.
             auto spent = clock::now() - last;

@@ -1,12 +1,13 @@
 #include "app/services.h"
 
 #include "app/demo/demo_components.h"
-#include "engine/audio/register_audio.h"
 #include "engine/anim/register_anim.h"
+#include "engine/audio/register_audio.h"
 #include "engine/content/content_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/run_report.h"
 #include "engine/fx/fx_system.h"
 #include "engine/fx/register_fx.h"
-#include "engine/core/log.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/register_physics.h"
@@ -63,6 +64,28 @@ std::string Services::PrepareLevel(const std::string& level) {
 void Services::BeforeFrame(long long frame, bool lastFrame) {
     if (input_) script_.Feed(frame, *input_);
     if (lastFrame && renderer_ && !options_.screenshot.empty()) renderer_->RequestCapture();
+}
+
+bool Services::RunIsOver(long long frame) {
+    if (!options_.headless || options_.frames) return false;
+    // A headless run without --frames goes on until the level's results or game-over popup has
+    // been up for a second, so a scripted run ends by itself; anything else stops at the cap.
+    constexpr long long kCapFrames = 5 * 60 * 60;  // five minutes of game time
+    if (frame >= kCapFrames) return true;
+    const auto& sections = engine::RunReport::Sections();
+    auto level = sections.find("level");
+    bool popup = level != sections.end() &&
+                 (level->value("completionPopUp", false) || level->value("gameOverPopUp", false));
+    if (popup && popupFrame_ < 0) popupFrame_ = frame;
+    if (popupFrame_ >= 0) return frame - popupFrame_ >= 60;
+    // Nothing moves any more (a character stuck at an obstacle, a tutorial nobody closes):
+    // ten seconds without progress end the run too.
+    float distance = level != sections.end() ? level->value("distance", 0.0f) : 0.0f;
+    if (distance > bestDistance_ + 0.5f) {
+        bestDistance_ = distance;
+        progressFrame_ = frame;
+    }
+    return frame - progressFrame_ >= 600;
 }
 
 void Services::AfterRun(long long) {}

@@ -28,6 +28,9 @@ class Services {
     std::string PrepareLevel(const std::string& level);
     /// Before frame `frame`: feed scripted input; ask for a picture on the last frame.
     void BeforeFrame(long long frame, bool lastFrame);
+    /// After frame `frame`: true when a headless run with no frame limit has nothing more to
+    /// show (the level's run ended and its popup is up, or the time cap was reached).
+    bool RunIsOver(long long frame);
     /// After the loop.
     void AfterRun(long long frames);
     /// Writes the last drawn frame.
@@ -40,6 +43,9 @@ class Services {
     engine::InputSystem* input_ = nullptr;
     ScriptedInput script_;
     bool ok_ = true;
+    long long popupFrame_ = -1;
+    long long progressFrame_ = 0;
+    float bestDistance_ = 0;
 };
 
 }  // namespace app

@@ -161,7 +161,7 @@ class Converter {
             if (key == "tag" || key == "layer" || key == "active") {
                 obj[key] = *it;
             } else if (key == "sortingLayer" || key == "sortingOrder" || key == "trigger" ||
-                       key == "collider" || key == "pixelsPerUnit") {
+                       key == "collider" || key == "pixelsPerUnit" || key == "flatten") {
                 // read by the converter itself
             } else if (auto dot = key.find('.'); dot != std::string::npos) {
                 std::string type = key.substr(0, dot), field = key.substr(dot + 1);
@@ -179,8 +179,8 @@ class Converter {
             } else {
                 Fail(place,
                      "unknown property \"" + key +
-                         "\" (expected tag, layer, active, sortingLayer, sortingOrder, trigger, collider or "
-                         "Component.field)");
+                         "\" (expected tag, layer, active, sortingLayer, sortingOrder, trigger, collider, flatten "
+                         "or Component.field)");
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/run_report.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/sprite_mesh_part.h"
 #include "engine/physics/box_collider2d.h"
@@ -166,6 +167,9 @@ void CharacterScript::HitObstacle(const engine::Collision2D& collision) {
         myAnim->Play("reboundAnimation");
     }
     StartCoroutine(StartMove());
+    // The run report counts rebounds, so a run that stopped at an obstacle says so.
+    auto& rebounds = engine::RunReport::Section("level")["wallRebounds"];
+    rebounds = rebounds.is_number() ? rebounds.get<int>() + 1 : 1;
 }
 
 void CharacterScript::SpringBoard(engine::GameObject& board) {

@@ -96,13 +96,50 @@ TEST_F(HeadlessRunTest, ABrokenSceneFileStopsWithOneLineNamingItAndThePlace) {
 TEST_F(HeadlessRunTest, TheEngineDemoShowsEveryServiceAtWork) {
     fs::path report = dir / "r.json";
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/engine-demo.json";
-    RunResult r = Game("--headless --frames 120 --scene EngineDemo --input " + Q(input) + " --report " + Q(report) +
-                       " --data-dir " + Q(dir / "D"));
+    RunResult r = Game("--headless --frames 120 --scene EngineDemo --input " + Q(input) + " --report " +
+                       Q(report) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json demo = nlohmann::json::parse(std::ifstream(report))["sections"]["demo"];
     EXPECT_EQ(demo["triggerEntries"], 2);  // each falling crate crosses the trigger once
     EXPECT_EQ(demo["clicks"], 2);          // two clicks on the button; the drag on the list is no click
     EXPECT_EQ(demo["tweenStepsFinished"], 3);
+}
+
+nlohmann::json LevelSection(const fs::path& report) {
+    return nlohmann::json::parse(std::ifstream(report))["sections"]["level"];
+}
+
+TEST_F(HeadlessRunTest, TheScriptedRunFinishesLevelOneWithTheTimeBonusWithOrWithoutTheTutorial) {
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
+    fs::path data = dir / "D";
+    // The first run ever shows the tutorial, which the input closes; the second has none.
+    for (int run = 0; run < 2; ++run) {
+        fs::path report = dir / ("r" + std::to_string(run) + ".json");
+        RunResult r = Game("--headless --level 1-1 --input " + Q(input) + " --report " + Q(report) +
+                           " --data-dir " + Q(data));
+        ASSERT_EQ(r.code, 0) << r.errors;
+        nlohmann::json level = LevelSection(report);
+        EXPECT_EQ(level["outcome"], "finished") << level.dump();
+        EXPECT_EQ(level["timeBonus"], 500) << level.dump();  // within the level's time allowance
+        EXPECT_GE(level["score"].get<int>(), 500 + 10 * level["coins"].get<int>()) << level.dump();
+    }
+}
+
+TEST_F(HeadlessRunTest, WithoutInputTheRunEndsAtAnObstacleAndTheReportSaysSo) {
+    fs::path data = dir / "D", report = dir / "r.json";
+    fs::create_directories(data);
+    // Close the tutorial first, as a player who has seen it would have.
+    std::ofstream(dir / "tutorial.json") << R"([{"frame": 2, "event": "pointerDown", "x": 1150, "y": 810},
+        {"frame": 3, "event": "pointerUp"}, {"frame": 4, "event": "pointerDown", "x": 1150, "y": 810},
+        {"frame": 5, "event": "pointerUp"}, {"frame": 6, "event": "pointerDown", "x": 1150, "y": 810},
+        {"frame": 7, "event": "pointerUp"}])";
+    RunResult r = Game("--headless --level 1-1 --input " + Q(dir / "tutorial.json") + " --report " +
+                       Q(report) + " --data-dir " + Q(data));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json level = LevelSection(report);
+    EXPECT_EQ(level["outcome"], "running") << level.dump();
+    EXPECT_GE(level["wallRebounds"].get<int>(), 1) << level.dump();
+    EXPECT_LT(level["distance"].get<double>(), 30) << level.dump();
 }
 
 TEST_F(HeadlessRunTest, BadCommandLinesExitWithTwo) {
