@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "engine/core/registry.h"
+#include "game/level/register_level.h"
 #include "game/menus/main_selection_script.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
@@ -13,6 +14,7 @@ void RegisterGameComponents() {
     BRAMBLE_REGISTER(SoundManager);
     BRAMBLE_REGISTER(FileSaveAndLoad);
     BRAMBLE_REGISTER(MainSelectionScript);
+    RegisterLevelComponents();
 }
 
 std::string PrepareLevelFromCommandLine(const std::string& level) {
