@@ -177,10 +177,10 @@ class Converter {
                     if (!found) obj["components"].push_back({{"type", type}, {field, *it}});
                 }
             } else {
-                Fail(place,
-                     "unknown property \"" + key +
-                         "\" (expected tag, layer, active, sortingLayer, sortingOrder, trigger, collider, flatten "
-                         "or Component.field)");
+                Fail(place, "unknown property \"" + key +
+                                "\" (expected tag, layer, active, sortingLayer, sortingOrder, trigger, "
+                                "collider, flatten "
+                                "or Component.field)");
             }
         }
     }

@@ -13,13 +13,17 @@ AssetState& State() {
 }
 }  // namespace
 
-const std::filesystem::path& Assets::ContentRoot() { return State().root; }
+const std::filesystem::path& Assets::ContentRoot() {
+    return State().root;
+}
 void Assets::SetContentRoot(std::filesystem::path root) {
     State().root = std::move(root);
     State().cache.clear();
 }
 
-void Assets::RegisterLoader(const std::string& kind, Loader loader) { State().loaders[kind] = std::move(loader); }
+void Assets::RegisterLoader(const std::string& kind, Loader loader) {
+    State().loaders[kind] = std::move(loader);
+}
 
 std::shared_ptr<void> Assets::LoadRaw(const std::string& kind, const std::string& name, std::string& error) {
     auto& s = State();
@@ -39,6 +43,8 @@ void Assets::Put(const std::string& kind, const std::string& name, std::shared_p
     State().cache[{kind, name}] = std::move(asset);
 }
 
-void Assets::ClearCache() { State().cache.clear(); }
+void Assets::ClearCache() {
+    State().cache.clear();
+}
 
 }  // namespace engine

@@ -17,7 +17,7 @@ struct AssetTraits;
 /// Named assets loaded from the content folder on first use and shared afterwards. Modules
 /// register one loader per kind; content names an asset by its name alone.
 class Assets {
-public:
+  public:
     /// A loader gets the asset's name and returns it, or nullptr with `error` set.
     using Loader = std::function<std::shared_ptr<void>(const std::string& name, std::string& error)>;
 
@@ -27,7 +27,8 @@ public:
     /// Registers (or replaces) the loader for `kind`.
     static void RegisterLoader(const std::string& kind, Loader loader);
     /// Loads or returns the cached asset; nullptr with `error` set when it cannot be had.
-    static std::shared_ptr<void> LoadRaw(const std::string& kind, const std::string& name, std::string& error);
+    static std::shared_ptr<void> LoadRaw(const std::string& kind, const std::string& name,
+                                         std::string& error);
     /// Typed form of LoadRaw.
     template <class T>
     static std::shared_ptr<T> Load(const std::string& name, std::string& error) {

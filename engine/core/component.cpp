@@ -9,11 +9,17 @@ namespace engine {
 
 Component::Component() : token_(std::make_shared<LifeToken>()) {}
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() {
+    token_->alive = false;
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -31,7 +37,8 @@ void Component::SetEnabled(bool on) {
 
 TaskHandle Component::StartCoroutine(Task task) {
     if (!owner_ || !owner_->activeInHierarchy() || destroyed_) {
-        Log::Warning("A timed task cannot start on an inactive or destroyed object: " + (owner_ ? owner_->name : std::string("?")));
+        Log::Warning("A timed task cannot start on an inactive or destroyed object: " +
+                     (owner_ ? owner_->name : std::string("?")));
         return {};
     }
     return Engine::Get().tasks().Start(*this, std::move(task));

@@ -22,7 +22,7 @@ struct Collision2D;
 /// Base of every behaviour attached to a scene object. Override only the hooks you need; the
 /// engine calls them on its main thread in the documented frame order (see Engine).
 class Component {
-public:
+  public:
     Component();
     virtual ~Component();
     Component(const Component&) = delete;
@@ -100,7 +100,7 @@ public:
     unsigned passes() const { return passes_; }
     void SetPasses(unsigned p) { passes_ = p; }
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     friend class Registry;

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 namespace {
 Engine* gCurrent = nullptr;
 }
@@ -29,10 +28,16 @@ Engine::~Engine() {
     gCurrent = previous_;
 }
 
-Engine& Engine::Get() { return *gCurrent; }
-bool Engine::Exists() { return gCurrent != nullptr; }
+Engine& Engine::Get() {
+    return *gCurrent;
+}
+bool Engine::Exists() {
+    return gCurrent != nullptr;
+}
 
-void Engine::SetFatalError(std::string message) { SetFatalOnce(message); }
+void Engine::SetFatalError(std::string message) {
+    SetFatalOnce(message);
+}
 
 void Engine::SetFatalOnce(const std::string& msg) {
     if (!fatalError_.empty()) return;
@@ -79,13 +84,8 @@ void Engine::Activate(GameObject& root) {
 
 void Engine::Deactivate(GameObject& root) {
     std::vector<Ref<Component>> list;
-    std::vector<Transform*> stack{&root.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        for (auto& c : t->gameObject().components_) list.push_back(c->SelfRef());
-        for (auto* k : t->Children()) stack.push_back(k);
-    }
+    for (GameObject* o : Subtree(root))
+        for (auto& c : o->components_) list.push_back(c->SelfRef());
     for (auto& ref : list) {
         Component* c = ref.get();
         if (!c) continue;
@@ -262,8 +262,7 @@ void Engine::ForEachLoadedObject(const std::function<void(GameObject&)>& fn) con
     kept_->ForEach(fn);
 }
 
-void Engine::DestroyNow(GameObject& root) {
-    // Hooks first, for the whole subtree, then the objects go.
+std::vector<GameObject*> Engine::Subtree(GameObject& root) {
     std::vector<GameObject*> all;
     std::vector<Transform*> stack{&root.transform()};
     while (!stack.empty()) {
@@ -272,32 +271,33 @@ void Engine::DestroyNow(GameObject& root) {
         all.push_back(&t->gameObject());
         for (auto* k : t->Children()) stack.push_back(k);
     }
-    for (GameObject* o : all) {
+    return all;
+}
+
+void Engine::Retire(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    c.destroyed_ = true;
+    if (c.awoken_) c.OnDestroy();
+    tasks_.StopAll(c);
+    tasks_.CancelInvoke(c, "");
+}
+
+void Engine::DestroyNow(GameObject& root) {
+    // Hooks first, for the whole subtree, then the objects go.
+    for (GameObject* o : Subtree(root)) {
         o->destroyRequested_ = true;
-        for (auto& c : o->components_) {
-            if (c->destroyed_) continue;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
-            c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
-            tasks_.StopAll(*c);
-            tasks_.CancelInvoke(*c, "");
-        }
+        for (auto& c : o->components_) Retire(*c);
     }
     DeleteObject(root);
 }
 
 void Engine::DeleteObject(GameObject& root) {
-    std::vector<GameObject*> all;
-    std::vector<Transform*> stack{&root.transform()};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        all.push_back(&t->gameObject());
-        for (auto* k : t->Children()) stack.push_back(k);
-    }
+    // Again: OnDestroy may have added children.
+    std::vector<GameObject*> all = Subtree(root);
     for (GameObject* o : all) {
         for (auto& s : systems_) s->OnObjectDestroyed(*o);
         for (auto& c : o->components_) {
@@ -332,14 +332,7 @@ void Engine::ProcessDestroys() {
         for (auto& ref : comps) {
             Component* c = ref.get();
             if (!c || c->destroyed_) continue;
-            if (c->enabledCalled_) {
-                c->enabledCalled_ = false;
-                c->OnDisable();
-            }
-            c->destroyed_ = true;
-            if (c->awoken_) c->OnDestroy();
-            tasks_.StopAll(*c);
-            tasks_.CancelInvoke(*c, "");
+            Retire(*c);
             c->token_->alive = false;
             std::erase(pendingStart_, c);
             auto& list = c->owner_->components_;

@@ -22,7 +22,7 @@ struct AsyncRead;
 /// A service that takes part in the frame loop (input, physics, tweens, drawing ...). The engine
 /// calls the hooks in the order of the frame loop; systems are called in the order added.
 class System {
-public:
+  public:
     virtual ~System() = default;
     /// Start of the frame, before any hook: read input.
     virtual void BeginFrame() {}
@@ -43,7 +43,7 @@ public:
 
 /// Turns scene names into built scenes: the content loader implements it.
 class SceneSource {
-public:
+  public:
     virtual ~SceneSource() = default;
     /// Reads and checks scene `name`; may run on a worker thread, so it touches no live object.
     /// Returns nullptr with `error` set (one line naming the file and the place) on failure.
@@ -51,7 +51,8 @@ public:
     /// Builds what Read produced into `scene` (main thread, no hooks run yet).
     virtual bool Build(const SceneData& data, Scene& scene, std::string& error) = 0;
     /// Builds a template's objects under `parent` (or as a root of `scene`); nullptr on failure.
-    virtual GameObject* BuildTemplate(const Template& t, Scene& scene, Transform* parent, std::string& error) = 0;
+    virtual GameObject* BuildTemplate(const Template& t, Scene& scene, Transform* parent,
+                                      std::string& error) = 0;
 };
 
 /// Progress of a scene being loaded in the background.
@@ -70,7 +71,7 @@ struct AsyncLoad {
 /// FixedStep); Update; tasks and named delayed calls; AfterTasks (tweens); LateUpdate; Render;
 /// OnGUI and Interface; end-of-frame destruction; scene replacement; EndFrame.
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -105,7 +106,8 @@ public:
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
     /// Copies a template into the active scene at `position` and `rotation` (degrees), under
     /// `parent` if given; Awake runs at once when it is active. nullptr (logged) on failure.
-    GameObject* Instantiate(const Template& t, Vec3 position, float rotation = 0, Transform* parent = nullptr);
+    GameObject* Instantiate(const Template& t, Vec3 position, float rotation = 0,
+                            Transform* parent = nullptr);
     /// Destroys `obj` and its children at the end of the frame, or after `delay` game seconds.
     void Destroy(GameObject* obj, float delay = 0);
     /// Destroys one component at the end of the frame.
@@ -180,7 +182,7 @@ public:
     /// Deletes everything at once (test teardown, app exit): OnDestroy runs for every component.
     void UnloadAll();
 
-private:
+  private:
     void RunPendingStarts();
     void FixedSteps();
     template <class Fn>
@@ -189,6 +191,10 @@ private:
     void ApplySceneLoad();
     bool ReplaceScene(const std::string& name, int index, const SceneData* data);
     void DestroyNow(GameObject& obj);
+    // `root` and every object below it, parents before children.
+    static std::vector<GameObject*> Subtree(GameObject& root);
+    // Runs a component's last hooks (OnDisable, OnDestroy) and stops its tasks and calls.
+    void Retire(Component& c);
     void DeleteObject(GameObject& obj);
     void SetFatalOnce(const std::string& msg);
 

@@ -5,9 +5,12 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string n) : name(std::move(n)), transform_(*this), token_(std::make_shared<LifeToken>()) {}
+GameObject::GameObject(std::string n)
+    : name(std::move(n)), transform_(*this), token_(std::make_shared<LifeToken>()) {}
 
-GameObject::~GameObject() { token_->alive = false; }
+GameObject::~GameObject() {
+    token_->alive = false;
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &transform_; t; t = t->Parent())

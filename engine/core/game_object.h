@@ -18,7 +18,7 @@ class Scene;
 /// and components. Created by scene loading, templates or `Engine::CreateObject`; owned by its
 /// scene; destroyed at the end of a frame by `Engine::Destroy`.
 class GameObject {
-public:
+  public:
     explicit GameObject(std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -98,7 +98,7 @@ public:
     /// True once Destroy was asked for it (or an ancestor); it still exists until the frame ends.
     bool IsDestroying() const;
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class Transform;

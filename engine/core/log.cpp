@@ -22,9 +22,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -39,7 +42,9 @@ bool Log::OpenFile(const std::filesystem::path& path) {
     return s.file.is_open();
 }
 
-void Log::CloseFile() { State().file.close(); }
+void Log::CloseFile() {
+    State().file.close();
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
@@ -51,14 +56,18 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.capturing) s.captured.emplace_back(text);
 }
 
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
 void Log::BeginCapture() {
     State().capturing = true;
     State().captured.clear();
 }
 
-const std::vector<std::string>& Log::Captured() { return State().captured; }
+const std::vector<std::string>& Log::Captured() {
+    return State().captured;
+}
 
 bool Log::Saw(std::string_view text) {
     const auto& c = State().captured;
@@ -67,9 +76,12 @@ bool Log::Saw(std::string_view text) {
 
 bool Log::SawPart(std::string_view part) {
     const auto& c = State().captured;
-    return std::any_of(c.begin(), c.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    return std::any_of(c.begin(), c.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }
 
-void Log::EndCapture() { State().capturing = false; }
+void Log::EndCapture() {
+    State().capturing = false;
+}
 
 }  // namespace engine

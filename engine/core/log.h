@@ -13,7 +13,7 @@ enum class LogLevel { Info, Warning, Error };
 /// The game's log: every line goes to standard error and, once a file is opened, to the log file.
 /// Tests may capture lines to check what was said.
 class Log {
-public:
+  public:
     /// Appends every later line to `path` (the data folder's log); returns false if it cannot be opened.
     static bool OpenFile(const std::filesystem::path& path);
     /// Closes the log file; later lines go to standard error only.

@@ -63,8 +63,12 @@ inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 
 /// Linear interpolation, unclamped.
-constexpr float Lerp(float a, float b, float t) { return a + (b - a) * t; }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr float Lerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 inline Color Lerp(Color a, Color b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
 }
@@ -74,6 +78,8 @@ inline float MoveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 /// Clamps `v` into [lo, hi].
-constexpr float Clamp(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+constexpr float Clamp(float v, float lo, float hi) {
+    return std::min(std::max(v, lo), hi);
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@ std::mt19937& Source() {
 }
 }  // namespace
 
-void Random::InitState(std::uint32_t seed) { Source().seed(seed); }
+void Random::InitState(std::uint32_t seed) {
+    Source().seed(seed);
+}
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
@@ -21,7 +23,8 @@ float Random::Range(float minInclusive, float maxInclusive) {
 }
 
 float Random::value() {
-    return static_cast<float>(Source()() - Source().min()) / static_cast<float>(Source().max() - Source().min());
+    return static_cast<float>(Source()() - Source().min()) /
+           static_cast<float>(Source().max() - Source().min());
 }
 
 }  // namespace engine

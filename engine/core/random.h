@@ -7,7 +7,7 @@ namespace engine {
 
 /// The game's seedable random source (one per engine; `--seed` fixes it for repeatable runs).
 class Random {
-public:
+  public:
     /// Restarts the sequence from `seed`.
     static void InitState(std::uint32_t seed);
     /// An integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.

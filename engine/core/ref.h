@@ -13,14 +13,14 @@ struct LifeToken {
 /// destroyed, so fields may hold other objects across frames safely.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target, std::shared_ptr<LifeToken> token) : ptr_(target), token_(std::move(token)) {}
     /// Converts from a Ref to a derived type.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.RawUnchecked()), token_(other.Token()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.RawUnchecked()), token_(other.Token()) {}
 
     /// The target, or nullptr when unset or destroyed.
     T* get() const { return token_ && token_->alive ? ptr_ : nullptr; }
@@ -34,7 +34,7 @@ public:
     T* RawUnchecked() const { return ptr_; }
     const std::shared_ptr<LifeToken>& Token() const { return token_; }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::shared_ptr<LifeToken> token_;
 };

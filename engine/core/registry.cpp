@@ -21,7 +21,9 @@ Registry& Registry::Get() {
     return registry;
 }
 
-void Registry::SetTypeName(Component& c, const std::string& name) { c.typeName_ = name; }
+void Registry::SetTypeName(Component& c, const std::string& name) {
+    c.typeName_ = name;
+}
 
 const TypeInfo* Registry::Find(std::string_view name) const {
     auto it = types_.find(std::string(name));

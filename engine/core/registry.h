@@ -43,16 +43,16 @@ struct TypeInfo {
 /// Fluent description of a type's fields and methods, used once next to each class.
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
     /// An editor field set by name from scene and template files.
     template <class V>
     TypeBuilder& Field(std::string name, V T::*member) {
         std::string label = name;
-        info_->fields.push_back({std::move(name), [member, label](Component& c, const nlohmann::json& j,
-                                                                  LoadContext& ctx) {
-                                     FieldTraits<V>::Read(j, static_cast<T&>(c).*member, ctx, label);
-                                 }});
+        info_->fields.push_back(
+            {std::move(name), [member, label](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+                 FieldTraits<V>::Read(j, static_cast<T&>(c).*member, ctx, label);
+             }});
         return *this;
     }
     /// A method with no argument.
@@ -73,14 +73,14 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo* info_;
 };
 
 /// Every component type the content can name. Types register once, at start-up, through the
 /// BRAMBLE_COMPONENT function next to each class, called from their module's registration list.
 class Registry {
-public:
+  public:
     static Registry& Get();
 
     template <class T>
@@ -109,7 +109,7 @@ public:
     /// Names of every registered type, sorted (for error messages).
     std::vector<std::string> Names() const;
 
-private:
+  private:
     static void SetTypeName(Component& c, const std::string& name);
     std::unordered_map<std::string, TypeInfo> types_;
     std::unordered_map<std::string, TypeInfo*> byType_;
@@ -123,17 +123,17 @@ private:
 ///     BRAMBLE_COMPONENT(CoinScript) { r.Field("value", &CoinScript::value); }
 ///
 /// and list `BRAMBLE_REGISTER(CoinScript);` in the module's registration function.
-#define BRAMBLE_COMPONENT(Type)                                                 \
-    static void BrambleDescribe_##Type(::engine::TypeBuilder<Type>& r);         \
-    void BrambleRegister_##Type() {                                             \
-        auto builder = ::engine::Registry::Get().Add<Type>(#Type);              \
-        BrambleDescribe_##Type(builder);                                        \
-    }                                                                           \
+#define BRAMBLE_COMPONENT(Type)                                         \
+    static void BrambleDescribe_##Type(::engine::TypeBuilder<Type>& r); \
+    void BrambleRegister_##Type() {                                     \
+        auto builder = ::engine::Registry::Get().Add<Type>(#Type);      \
+        BrambleDescribe_##Type(builder);                                \
+    }                                                                   \
     static void BrambleDescribe_##Type([[maybe_unused]] ::engine::TypeBuilder<Type>& r)
 
 /// Runs the registration declared with BRAMBLE_COMPONENT(Type) (same namespace).
-#define BRAMBLE_REGISTER(Type)           \
-    do {                                 \
-        void BrambleRegister_##Type();   \
-        BrambleRegister_##Type();        \
+#define BRAMBLE_REGISTER(Type)         \
+    do {                               \
+        void BrambleRegister_##Type(); \
+        BrambleRegister_##Type();      \
     } while (0)

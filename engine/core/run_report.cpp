@@ -14,8 +14,12 @@ nlohmann::json& RunReport::Section(const std::string& name) {
     return s;
 }
 
-const nlohmann::json& RunReport::Sections() { return All(); }
+const nlohmann::json& RunReport::Sections() {
+    return All();
+}
 
-void RunReport::Clear() { All() = nlohmann::json::object(); }
+void RunReport::Clear() {
+    All() = nlohmann::json::object();
+}
 
 }  // namespace engine

@@ -23,7 +23,9 @@ std::unique_ptr<GameObject> Scene::Release(GameObject& obj) {
     return out;
 }
 
-std::vector<GameObject*> Scene::Roots() const { return roots_; }
+std::vector<GameObject*> Scene::Roots() const {
+    return roots_;
+}
 
 GameObject* Scene::FindPath(std::string_view path) const {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);

@@ -12,7 +12,7 @@ namespace engine {
 /// A loaded scene: its name, its number in the scene list (-1 for the keep-across-loads scene
 /// and scenes made in code) and the scene objects it owns.
 class Scene {
-public:
+  public:
     Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
     ~Scene();
     Scene(const Scene&) = delete;
@@ -43,7 +43,7 @@ public:
     /// Number of objects owned.
     size_t ObjectCount() const { return objects_.size(); }
 
-private:
+  private:
     template <class Fn>
     static void Visit(Transform* t, Fn& fn) {
         fn(t->gameObject());

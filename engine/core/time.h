@@ -20,7 +20,7 @@ struct Clock {
 
 /// Frame time as the game reads it.
 class Time {
-public:
+  public:
     /// Seconds of game time of this frame (the fixed step inside FixedUpdate).
     static float deltaTime();
     /// Real seconds of this frame, untouched by the time scale.

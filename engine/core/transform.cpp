@@ -40,18 +40,29 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     float c = std::cos(r), s = std::sin(r);
     Vec3 unrotated{p.x * c - p.y * s, p.x * s + p.y * c, p.z};
     auto safe = [](float v) { return v == 0 ? 1.0f : v; };
-    return {unrotated.x / safe(localScale_.x), unrotated.y / safe(localScale_.y), unrotated.z / safe(localScale_.z)};
+    return {unrotated.x / safe(localScale_.x), unrotated.y / safe(localScale_.y),
+            unrotated.z / safe(localScale_.z)};
 }
 
-Vec3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-void Transform::SetPosition(Vec3 p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
 
-float Transform::Rotation() const { return localRotation_ + (parent_ ? parent_->Rotation() : 0.0f); }
+float Transform::Rotation() const {
+    return localRotation_ + (parent_ ? parent_->Rotation() : 0.0f);
+}
 
-void Transform::SetRotation(float degrees) { SetLocalRotation(degrees - (parent_ ? parent_->Rotation() : 0.0f)); }
+void Transform::SetRotation(float degrees) {
+    SetLocalRotation(degrees - (parent_ ? parent_->Rotation() : 0.0f));
+}
 
-Vec3 Transform::LossyScale() const { return parent_ ? localScale_.Scaled(parent_->LossyScale()) : localScale_; }
+Vec3 Transform::LossyScale() const {
+    return parent_ ? localScale_.Scaled(parent_->LossyScale()) : localScale_;
+}
 
 unsigned long long Transform::Version() const {
     unsigned long long v = version_;

@@ -12,7 +12,7 @@ class GameObject;
 /// Position, rotation about z and scale of a scene object, relative to its parent, with the
 /// ordered list of its children. Every scene object has exactly one.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     /// The object this transform belongs to.
@@ -69,7 +69,7 @@ public:
     /// positions (physics) compare it to notice moves made by game code.
     unsigned long long Version() const;
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
     void Detach();

@@ -25,10 +25,10 @@ struct Task {
 
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double wakeAt = 0;            // clock value (game or real) when the wait ends
-        Handle child;                 // a nested task being awaited
+        double wakeAt = 0;               // clock value (game or real) when the wait ends
+        Handle child;                    // a nested task being awaited
         std::coroutine_handle<> parent;  // who awaits this one, if nested
-        TaskList* list = nullptr;     // scheduler clocks
+        TaskList* list = nullptr;        // scheduler clocks
         bool finished = false;
 
         Task get_return_object() { return Task{Handle::from_promise(*this)}; }

@@ -49,18 +49,18 @@ void TaskList::StopAll(const Component& owner) {
     if (currentId_ != 0 && currentOwner_ == &owner) stopCurrent_ = true;
     for (auto& e : tasks_)
         if (e.owner == &owner) e.task = Task{};
-    if (!running_)
-        std::erase_if(tasks_, [](const Entry& e) { return !e.task.handle; });
+    if (!running_) std::erase_if(tasks_, [](const Entry& e) { return !e.task.handle; });
 }
 
 bool TaskList::Running(TaskHandle handle) const {
-    return std::any_of(tasks_.begin(), tasks_.end(),
-                       [&](const Entry& e) { return e.id == handle.id && e.task.handle && !e.task.handle.done(); });
+    return std::any_of(tasks_.begin(), tasks_.end(), [&](const Entry& e) {
+        return e.id == handle.id && e.task.handle && !e.task.handle.done();
+    });
 }
 
 void TaskList::Invoke(Component& owner, std::string name, float delay, std::function<void()> call) {
-    calls_.push_back({nextOrder_++, &owner, owner.SelfRef(), std::move(name), gameTime_ + static_cast<double>(delay),
-                      std::move(call)});
+    calls_.push_back({nextOrder_++, &owner, owner.SelfRef(), std::move(name),
+                      gameTime_ + static_cast<double>(delay), std::move(call)});
 }
 
 void TaskList::CancelInvoke(const Component& owner, const std::string& name) {
@@ -76,11 +76,16 @@ bool TaskList::IsInvoking(const Component& owner, const std::string& name) const
 
 bool TaskList::Due(const Task::promise_type& p, double game, double real, long long frame, long long) {
     switch (p.wait) {
-        case Task::WaitKind::None: return true;
-        case Task::WaitKind::GameSeconds: return game >= p.wakeAt;
-        case Task::WaitKind::RealSeconds: return real >= p.wakeAt;
-        case Task::WaitKind::NextFrame: return static_cast<double>(frame) > p.wakeAt;
-        case Task::WaitKind::Child: return false;
+        case Task::WaitKind::None:
+            return true;
+        case Task::WaitKind::GameSeconds:
+            return game >= p.wakeAt;
+        case Task::WaitKind::RealSeconds:
+            return real >= p.wakeAt;
+        case Task::WaitKind::NextFrame:
+            return static_cast<double>(frame) > p.wakeAt;
+        case Task::WaitKind::Child:
+            return false;
     }
     return false;
 }

@@ -14,7 +14,7 @@ class Component;
 /// Runs the timed tasks and named delayed calls of every component. The engine resumes them
 /// once per frame, after the per-frame hooks; a task or call whose owner is gone never runs.
 class TaskList {
-public:
+  public:
     TaskList();
     ~TaskList();
     TaskList(const TaskList&) = delete;
@@ -55,7 +55,7 @@ public:
     /// Drops everything at once, without running anything (engine shutdown).
     void Clear();
 
-private:
+  private:
     struct Entry {
         unsigned long long id;
         const Component* owner;
@@ -71,7 +71,8 @@ private:
         double due;
         std::function<void()> call;
     };
-    static bool Due(const Task::promise_type& p, double game, double real, long long frame, long long startFrame);
+    static bool Due(const Task::promise_type& p, double game, double real, long long frame,
+                    long long startFrame);
     void Step(Entry& e);
 
     std::vector<Entry> tasks_;
