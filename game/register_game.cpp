@@ -1,10 +1,12 @@
 #include "game/register_game.h"
 
 #include "engine/core/registry.h"
+#include "engine/prefs/prefs.h"
 #include "game/level/register_level.h"
 #include "game/menus/main_selection_script.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
+#include "game/state/pref_keys.h"
 #include "game/state/sound_manager.h"
 
 namespace game {
@@ -21,9 +23,24 @@ std::string PrepareLevelFromCommandLine(const std::string& level) {
     auto dash = level.find('-');
     int stage = std::stoi(level.substr(0, dash)) - 1;
     int number = std::stoi(level.substr(dash + 1)) - 1;
+    // What the stage selection does: load the stage values (the first run opens stage 0 and
+    // writes the first save file), then record the chosen stage under its button's name.
+    FileSaveAndLoad save;
+    save.LoadDataOfStage();
+    if (engine::Prefs::GetInt(keys::FileLoaded) == 0) {
+        GameManager::isStageActive[0] = true;
+        GameManager::totalNumberOfHoneyPots[0] = 0;
+        GameManager::totalNumberOfLevelsUnlockedOfEachStage[0] = 1;
+        save.SaveDataOfObject(0);
+    }
+    // The names of the stage buttons of "2. Main Selection Scene": they are the stage keys.
+    static const char* const kStageButtons[] = {"Hills", "Honey Cave"};
     GameManager::selectedStage = stage;
+    GameManager::stageName = kStageButtons[stage];
+    GameManager::stage = GameManager::stageName + std::to_string(stage);
+    // What the level selection does: load the stage's level values, record the level.
+    save.LoadDataOfLevel(stage);
     GameManager::selectedLevel = number;
-    GameManager::currentlevelNum = number;
     return "4. Vizar Ezev Level Scene";
 }
 
