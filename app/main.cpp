@@ -18,6 +18,7 @@
 #include "engine/core/random.h"
 #include "engine/core/run_report.h"
 #include "engine/device/device.h"
+#include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -99,7 +100,9 @@ int Run(const app::Options& o, const char* argv0) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     const auto frameBudget = std::chrono::microseconds(16667);
-    while (!engine::Device::QuitRequested() && e.FatalError().empty()) {
+    // The window's close button (or the system asking the app to end) quits, as the game's own
+    // quit does.
+    while (!engine::Device::QuitRequested() && !engine::Input::quitRequested() && e.FatalError().empty()) {
         if (o.frames && frames >= *o.frames) break;
         bool lastFrame = o.frames && frames + 1 == *o.frames;
         services.BeforeFrame(frames, lastFrame);

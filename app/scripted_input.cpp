@@ -14,7 +14,7 @@ using Kind = ScriptedInput::Event::Kind;
 const std::map<std::string, Kind> kKinds = {
     {"pointerDown", Kind::PointerDown}, {"pointerUp", Kind::PointerUp}, {"pointerMove", Kind::PointerMove},
     {"keyDown", Kind::KeyDown},         {"keyUp", Kind::KeyUp},         {"fingerDown", Kind::FingerDown},
-    {"fingerMove", Kind::FingerMove},   {"fingerUp", Kind::FingerUp},
+    {"fingerMove", Kind::FingerMove},   {"fingerUp", Kind::FingerUp},   {"quit", Kind::Quit},
 };
 
 const std::map<std::string, engine::KeyCode> kKeys = {
@@ -56,7 +56,7 @@ bool ScriptedInput::Load(const std::string& file, std::string& error) {
         if (k == kKinds.end())
             return fail(i,
                         "\"event\" must be pointerDown, pointerUp, pointerMove, keyDown, keyUp, fingerDown, "
-                        "fingerMove or fingerUp, got \"" +
+                        "fingerMove, fingerUp or quit, got \"" +
                             kind + "\"");
         ev.kind = k->second;
         if (e.contains("x") || e.contains("y")) {
@@ -94,6 +94,9 @@ void ScriptedInput::Feed(long long frame, engine::InputSystem& input) {
         }
         float fx = e.hasPosition ? e.x : x_, fy = e.hasPosition ? e.y : y_;
         switch (e.kind) {
+            case Kind::Quit:
+                input.InjectQuit();
+                break;
             case Kind::PointerDown:
                 input.InjectPointerDown(x_, y_);
                 break;

@@ -16,7 +16,8 @@ namespace app {
 ///     [{"frame": 30, "event": "pointerDown", "x": 850, "y": 480},
 ///      {"frame": 42, "event": "pointerUp"},
 ///      {"frame": 90, "event": "keyDown", "key": "space"}, {"frame": 95, "event": "keyUp", "key": "space"},
-///      {"frame": 120, "event": "fingerDown", "finger": 0, "x": 400, "y": 300}]
+///      {"frame": 120, "event": "fingerDown", "finger": 0, "x": 400, "y": 300},
+///      {"frame": 600, "event": "quit"}]
 ///
 /// Positions are window pixels (top-left origin) of a 1700 x 960 window; a pointer event without
 /// one happens where the pointer last was (the middle of the window at first).
@@ -39,7 +40,8 @@ class ScriptedInput {
             KeyUp,
             FingerDown,
             FingerMove,
-            FingerUp
+            FingerUp,
+            Quit  // the window is closed
         };
         Kind kind = Kind::PointerDown;
         bool hasPosition = false;

@@ -144,6 +144,15 @@ TEST_F(HeadlessRunTest, WithoutInputTheRunEndsAtAnObstacleAndTheReportSaysSo) {
     EXPECT_LT(level["distance"].get<double>(), 30) << level.dump();
 }
 
+TEST_F(HeadlessRunTest, ClosingTheWindowEndsTheRun) {
+    std::ofstream(dir / "quit.json") << R"([{"frame": 10, "event": "quit"}])";
+    fs::path report = dir / "r.json";
+    RunResult r = Game("--headless --frames 500 --input " + Q(dir / "quit.json") + " --report " + Q(report) +
+                       " --data-dir " + Q(dir / "D"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(report))["frames"], 11);  // the frame that saw it, then out
+}
+
 TEST_F(HeadlessRunTest, BadCommandLinesExitWithTwo) {
     EXPECT_EQ(Game("--frames none").code, 2);
     EXPECT_EQ(Game("--teleport").code, 2);
