@@ -42,6 +42,7 @@ class BuildContext : public LoadContext {
     GameObject* top = nullptr;
     std::string path, component;
     std::vector<std::function<void()>> fixups;
+    const MapsRead* maps = nullptr;  // maps converted when the scene was read
 
     std::string Where(std::string_view field) const override {
         return file + ": " + path + ", " + component + "." + std::string(field);
@@ -183,7 +184,11 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
     // A level map made in Tiled: its layers become children of this object.
     if (auto it = d.find("map"); it != d.end()) {
         std::string error;
-        auto m = Assets::Load<TiledMap>(it->get<std::string>(), error);
+        std::shared_ptr<const TiledMap> m;
+        if (ctx.maps)
+            if (auto found = ctx.maps->find(it->get<std::string>()); found != ctx.maps->end())
+                m = found->second;
+        if (!m) m = Assets::Load<TiledMap>(it->get<std::string>(), error);  // a map inside a template
         if (!m) Fail(ctx.file, ctx.path, error);
         std::string savedFile = ctx.file;
         GameObject* savedTop = ctx.top;
@@ -238,7 +243,8 @@ std::filesystem::path SceneFile(const std::string& name) {
 
 // ---- checking --------------------------------------------------------------------------------
 
-void ContentLoader::Check(const json& obj, const std::string& file, const std::string& parentPath) {
+void ContentLoader::Check(const json& obj, const std::string& file, const std::string& parentPath,
+                          MapsRead* maps) {
     if (!obj.is_object()) Fail(file, parentPath, "expected an object description, got " + Shown(obj));
     std::string name = obj.value("name", std::string());
     if (obj.contains("name") && !obj["name"].is_string()) Fail(file, parentPath, "\"name\" must be a string");
@@ -294,14 +300,15 @@ void ContentLoader::Check(const json& obj, const std::string& file, const std::s
         auto mfile = Assets::ContentRoot() / "maps" / (it->get<std::string>() + ".json");
         if (!std::filesystem::exists(mfile)) Fail(file, path, "no map \"" + it->get<std::string>() + "\"");
         // The map's own objects are checked with the map's file name, where the mistake is.
-        TiledMap m = TiledMap::Convert(mfile, it->get<std::string>());
-        Check(m.description, m.file.string(), "");
+        auto m = std::make_shared<TiledMap>(TiledMap::Convert(mfile, it->get<std::string>()));
+        Check(m->description, m->file.string(), "");
+        if (maps) (*maps)[m->name] = std::move(m);
     }
     if (auto it = obj.find("set"); it != obj.end() && !it->is_object())
         Fail(file, path, "\"set\" must map component types to field values");
     if (auto it = obj.find("children"); it != obj.end()) {
         if (!it->is_array()) Fail(file, path, "\"children\" must be a list");
-        for (auto& child : *it) Check(child, file, path);
+        for (auto& child : *it) Check(child, file, path, maps);
     }
 }
 
@@ -348,7 +355,7 @@ std::shared_ptr<const SceneData> ContentLoader::Read(const std::string& name, st
     try {
         if (!data->root.is_object() || !data->root.contains("objects") || !data->root["objects"].is_array())
             Fail(data->file.string(), "", "a scene file is {\"objects\": [ ... ]}");
-        for (auto& o : data->root["objects"]) Check(o, data->file.string(), "");
+        for (auto& o : data->root["objects"]) Check(o, data->file.string(), "", &data->maps);
     } catch (const ContentError& e) {
         error = e.what();
         return nullptr;
@@ -388,6 +395,7 @@ bool ContentLoader::Build(const SceneData& data, Scene& scene, std::string& erro
     BuildContext ctx;
     ctx.file = data.file.string();
     ctx.scene = &scene;
+    ctx.maps = &data.maps;
     try {
         for (auto& o : data.root["objects"]) {
             ctx.path.clear();

@@ -24,11 +24,17 @@ struct AssetTraits<Template> {
     static constexpr const char* kind = "template";
 };
 
+struct TiledMap;
+
+/// Level maps met while a file was read and checked, by name, so building uses them as they are.
+using MapsRead = std::map<std::string, std::shared_ptr<const TiledMap>>;
+
 /// A scene file, read and checked, not yet built.
 struct SceneData {
     std::string name;
     std::filesystem::path file;
     nlohmann::json root;
+    MapsRead maps;  // the Tiled maps the scene names, already converted and checked
 };
 
 /// Project-wide content settings (content/project.json): tags, layer names, draw layers and
@@ -72,7 +78,9 @@ class ContentLoader : public SceneSource {
     static std::shared_ptr<Template> ReadTemplate(const std::string& name, std::string& error);
     /// Checks one object description (structure, component and field names, templates exist).
     /// Throws ContentError naming `file` and the object path.
-    static void Check(const nlohmann::json& obj, const std::string& file, const std::string& path);
+    /// Maps named by "map" are converted and checked too, and kept in `maps` when given.
+    static void Check(const nlohmann::json& obj, const std::string& file, const std::string& path,
+                      MapsRead* maps = nullptr);
 };
 
 /// Reads content/scenes.json (the scene list: {"scenes": ["first", "second", ...]}).
