@@ -14,6 +14,7 @@
 #include <set>
 
 #include "game/state/my_stage_data.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -40,15 +41,9 @@ RunResult Game(const std::string& args) {
 
 class HeadlessRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("bramble-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::string Q(const fs::path& p) const { return "'" + p.string() + "'"; }
-    fs::path dir;
+    TempFolder temp{"bramble-run"};
+    fs::path dir = temp.folder;
 };
 
 TEST_F(HeadlessRunTest, SixtyFramesGiveAPictureOfTheSceneAReportAndTheDataFolder) {

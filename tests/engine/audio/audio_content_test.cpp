@@ -14,7 +14,7 @@ namespace {
 // A scene file names a source's clip by its asset name and sets its fields; a source marked to
 // play on awake starts when the scene opens.
 TEST(AudioContent, SceneFilesSetSourcesAndTheirClipsByName) {
-    audio_test::TempFolder temp;
+    TempFolder temp;
     std::filesystem::create_directories(temp.folder / "scenes");
     std::filesystem::create_directories(temp.folder / "music");
     std::filesystem::create_directories(temp.folder / "sounds");

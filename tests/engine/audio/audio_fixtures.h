@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "tests/support/temp_folder.h"
 
 namespace audio_test {
 
@@ -90,23 +91,5 @@ inline float Peak(const std::vector<float>& s, std::size_t from = 0) {
     for (std::size_t i = from; i < s.size(); ++i) p = std::max(p, std::abs(s[i]));
     return p;
 }
-
-/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bramble-audio-XXXXXX").string();
-        if (mkdtemp(pattern.data())) folder = pattern;
-        EXPECT_FALSE(folder.empty()) << "could not make a temporary folder";
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::filesystem::path folder;
-};
 
 }  // namespace audio_test

@@ -29,7 +29,7 @@ TEST(AudioClipLoad, ConvertsWavFilesToTheMixRateKeepingLengthAndPitch) {
                           {48000, 1, 1, 0.25, 1000},
                           {8000, 1, 1, 1.0, 200},
                           {44100, 6, 2, 0.2, 500}};
-    audio_test::TempFolder temp;
+    TempFolder temp;
     for (const Case& c : cases) {
         auto file =
             temp.folder / ("tone" + std::to_string(c.rate) + "_" + std::to_string(c.channels) + ".wav");
@@ -59,7 +59,7 @@ TEST(AudioClipLoad, DecodesOggVorbis) {
 
 TEST(AudioClipLoad, AssetsFindClipsInSoundsThenMusicAndRefuseOtherPaths) {
     engine::RegisterAudioComponents();
-    audio_test::TempFolder temp;
+    TempFolder temp;
     std::filesystem::create_directories(temp.folder / "sounds");
     std::filesystem::create_directories(temp.folder / "music");
     audio_test::WriteWav(temp.folder / "sounds" / "jump.wav", 44100, 1, audio_test::Sine(440, 0.32));

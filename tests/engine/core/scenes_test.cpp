@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -177,7 +178,8 @@ class BrokenContentTest : public ScenesTest, public ::testing::WithParamInterfac
 
 TEST_P(BrokenContentTest, StopsWithOneLineNamingTheFileAndThePlace) {
     // Each broken file is copied in as scene "Broken" of a scratch content folder.
-    auto dir = std::filesystem::temp_directory_path() / ("bramble-broken-" + std::to_string(::getpid()));
+    TempFolder temp("bramble-broken");
+    const std::filesystem::path& dir = temp.folder;
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::copy(
         kFixtures / "content/templates", dir / "templates",
@@ -188,7 +190,6 @@ TEST_P(BrokenContentTest, StopsWithOneLineNamingTheFileAndThePlace) {
     Log::BeginCapture();
     bool ok = engine.LoadScene("Broken");
     Log::EndCapture();
-    std::filesystem::remove_all(dir);
     EXPECT_FALSE(ok);
     const std::string& error = engine.FatalError();
     EXPECT_NE(error.find("Broken.json"), std::string::npos) << error;

@@ -3,8 +3,8 @@
 
 #include "engine/content/tiled_map.h"
 #include "engine/core/field_traits.h"
+#include "tests/support/temp_folder.h"
 
-#include <unistd.h>
 #include <fstream>
 
 namespace engine {
@@ -75,8 +75,8 @@ TEST(TiledMapTest, ObjectsWithATypeOrClassAreTemplateCopiesWithTheirProperties) 
 }
 
 TEST(TiledMapTest, MistakesNameTheMapAndThePlace) {
-    auto dir = std::filesystem::temp_directory_path() / ("bramble-tiled-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    TempFolder temp("bramble-tiled");
+    const std::filesystem::path& dir = temp.folder;
     struct Case {
         const char* map;
         const char* mustSay;
@@ -105,7 +105,6 @@ TEST(TiledMapTest, MistakesNameTheMapAndThePlace) {
             EXPECT_NE(what.find(c.mustSay), std::string::npos) << what;
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

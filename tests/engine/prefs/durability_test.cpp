@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "engine/prefs/preference_store.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {

@@ -1,7 +1,6 @@
 // The stage save file as the screens use it: first run, best-of stars, honey pots, sums, the
 // other stage, damaged files kept aside, and a save that cannot be written.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
+#include "tests/support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 class SaveFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("bramble-save-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         engine::Device::ResetForTests();
         engine::Device::SetPersistentDataPath(dir);
         ASSERT_TRUE(store.Open(":memory:"));
@@ -34,10 +30,7 @@ class SaveFileTest : public ::testing::Test {
         FileSaveAndLoad::myStageData.clear();
         save = &engine.CreateObject("Save").AddComponent<FileSaveAndLoad>();
     }
-    void TearDown() override {
-        engine::Prefs::Bind(nullptr);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { engine::Prefs::Bind(nullptr); }
     fs::path File() const { return dir / "BrambleDashSaveData.dat"; }
     std::vector<std::uint8_t> Bytes() const {
         std::ifstream in(File(), std::ios::binary);
@@ -60,7 +53,8 @@ class SaveFileTest : public ::testing::Test {
         save->SaveDataOfObject(0);
     }
 
-    fs::path dir;
+    TempFolder folder{"bramble-save"};
+    fs::path dir = folder.folder;
     engine::Engine engine;
     engine::PreferenceStore store;
     FileSaveAndLoad* save = nullptr;

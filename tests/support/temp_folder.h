@@ -7,10 +7,12 @@
 #include <string>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+/// Shared by every test that writes files.
 class TempFolder {
   public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bramble-prefs-XXXXXX").string();
+    /// `prefix` starts the folder's name, so a leftover tells which tests made it.
+    explicit TempFolder(const std::string& prefix = "bramble-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (mkdtemp(pattern.data())) folder = pattern;
         EXPECT_FALSE(folder.empty()) << "could not make a temporary folder";
     }
