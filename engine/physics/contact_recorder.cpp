@@ -81,8 +81,9 @@ void ContactRecorder::Snapshot(GameObject& obj) {
     for (auto& c : obj.Components()) scratch_.push_back(c->SelfRef());
 }
 
-void ContactRecorder::SendTrigger(Collider2D& self, Collider2D& other, const Ref<Collider2D>& selfRef,
-                                  const Ref<Collider2D>& otherRef) {
+void ContactRecorder::Notify(Collider2D& self, const Ref<Collider2D>& selfRef,
+                             const Ref<Collider2D>& otherRef, const std::function<void(Component&)>& hook) {
+    // Every component of the receiving objects hears it, until a handler ends either side.
     GameObject* objects[2];
     Receivers(self, objects[0], objects[1]);
     for (GameObject* obj : objects) {
@@ -90,9 +91,14 @@ void ContactRecorder::SendTrigger(Collider2D& self, Collider2D& other, const Ref
         Snapshot(*obj);
         for (auto& ref : scratch_) {
             if (!selfRef || !otherRef) break;
-            if (Component* comp = ref.get()) comp->OnTriggerEnter2D(other);
+            if (Component* comp = ref.get()) hook(*comp);
         }
     }
+}
+
+void ContactRecorder::SendTrigger(Collider2D& self, Collider2D& other, const Ref<Collider2D>& selfRef,
+                                  const Ref<Collider2D>& otherRef) {
+    Notify(self, selfRef, otherRef, [&other](Component& comp) { comp.OnTriggerEnter2D(other); });
 }
 
 void ContactRecorder::SendCollision(const Began& e, bool asA) {
@@ -114,16 +120,7 @@ void ContactRecorder::SendCollision(const Began& e, bool asA) {
     for (size_t i = 0; i < static_cast<size_t>(e.pointCount); ++i)
         c.points[i] = {e.points[i], normal, e.separations[i]};
 
-    GameObject* objects[2];
-    Receivers(self, objects[0], objects[1]);
-    for (GameObject* obj : objects) {
-        if (!obj || !selfRef || !otherRef) continue;
-        Snapshot(*obj);
-        for (auto& ref : scratch_) {
-            if (!selfRef || !otherRef) break;
-            if (Component* comp = ref.get()) comp->OnCollisionEnter2D(c);
-        }
-    }
+    Notify(self, selfRef, otherRef, [&c](Component& comp) { comp.OnCollisionEnter2D(c); });
 }
 
 void ContactRecorder::Deliver() {

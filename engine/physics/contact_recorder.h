@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -73,6 +75,9 @@ class ContactRecorder : public b2ContactFilter, public b2ContactListener {
     // The objects that hear about a contact of `c`: its own and its body's, if that is another.
     static void Receivers(Collider2D& c, GameObject*& first, GameObject*& second);
     void Snapshot(GameObject& obj);
+    // Calls `hook` on the components of the objects that hear about `self`'s contact.
+    void Notify(Collider2D& self, const Ref<Collider2D>& selfRef, const Ref<Collider2D>& otherRef,
+                const std::function<void(Component&)>& hook);
 
     const PhysicsSettings* settings_;
     std::unordered_map<PairKey, int, PairHash> touching_;
