@@ -89,6 +89,15 @@ int Run(const app::Options& o, const char* argv0) {
 
     std::string first = !o.scene.empty() ? o.scene : scenes.empty() ? std::string() : scenes.front();
     if (!o.level.empty()) first = services.PrepareLevel(o.level);
+    // --pref values last, so they win over what --level set up.
+    for (const app::PrefSetting& pref : o.prefs) {
+        if (const int* i = std::get_if<int>(&pref.value))
+            engine::Prefs::SetInt(pref.key, *i);
+        else if (const float* f = std::get_if<float>(&pref.value))
+            engine::Prefs::SetFloat(pref.key, *f);
+        else
+            engine::Prefs::SetString(pref.key, std::get<std::string>(pref.value));
+    }
     if (first.empty() || !e.LoadScene(first)) {
         if (e.FatalError().empty()) Log::Error("no scene to open");
         if (!o.report.empty()) WriteReport(o.report, e, 0);

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace app {
 namespace {
@@ -20,6 +21,25 @@ bool ValidLevel(const std::string& s) {
 }
 
 }  // namespace
+
+bool ParsePrefSetting(const std::string& text, PrefSetting& out, std::string& error) {
+    auto eq = text.find('=');
+    if (eq == std::string::npos || eq == 0) {
+        error = "--pref wants KEY=VALUE with a key before the '=', got \"" + text + "\"";
+        return false;
+    }
+    out.key = text.substr(0, eq);
+    std::string v = text.substr(eq + 1);
+    int whole = 0;
+    float decimal = 0.0f;
+    if (ParseNumber(v, whole))
+        out.value = whole;
+    else if (ParseNumber(v, decimal) && std::isfinite(decimal))
+        out.value = decimal;
+    else
+        out.value = v;  // a text, kept as given (an empty text included)
+    return true;
+}
 
 std::string HelpText() {
     return "Usage: bramble-dash [options]\n"
@@ -44,6 +64,8 @@ std::string HelpText() {
            "  --input FILE         scripted input: a JSON list of timed pointer and key events\n"
            "  --network MODE       what the network check reports: none, wifi or carrier\n"
            "                       (default: detected)\n"
+           "  --pref KEY=VALUE     write a preference before the first scene opens (repeatable);\n"
+           "                       a whole number, a decimal or a text by the value's form\n"
            "  --help               print this text\n";
 }
 
@@ -106,6 +128,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--network wants none, wifi or carrier, got \"" + o.network + "\"";
                 return r;
             }
+        } else if (a == "--pref") {
+            if (!value(v)) return r;
+            PrefSetting pref;
+            if (!ParsePrefSetting(v, pref, r.error)) return r;
+            o.prefs.push_back(std::move(pref));
         } else {
             r.error = "unknown option \"" + a + "\" (see --help)";
             return r;

@@ -3,9 +3,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace app {
+
+/// One `--pref KEY=VALUE`: the key and the value in the form its text has (whole number,
+/// decimal or text).
+struct PrefSetting {
+    std::string key;
+    std::variant<int, float, std::string> value;
+};
 
 /// What the command line asked for.
 struct Options {
@@ -18,8 +26,9 @@ struct Options {
     std::string screenshot;
     std::string report;
     std::optional<std::uint32_t> seed;
-    std::string input;    // scripted input file
-    std::string network;  // none | wifi | carrier; empty: detect
+    std::string input;               // scripted input file
+    std::string network;             // none | wifi | carrier; empty: detect
+    std::vector<PrefSetting> prefs;  // written to the preference store, in order, before scene 0
     bool help = false;
 };
 
@@ -31,6 +40,10 @@ struct ParseResult {
 
 /// Parses argv (without the program name).
 ParseResult ParseOptions(const std::vector<std::string>& args);
+
+/// Reads "KEY=VALUE" into `out`: "12" or "-3" an int, "0.5" or "1e3" a float, anything else a
+/// string. False (with `error` set) for an empty key or no '='.
+bool ParsePrefSetting(const std::string& text, PrefSetting& out, std::string& error);
 
 /// The text printed by --help.
 std::string HelpText();

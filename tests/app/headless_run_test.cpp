@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/prefs/preference_store.h"
 #include "game/state/my_stage_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -146,6 +147,18 @@ TEST_F(HeadlessRunTest, ClosingTheWindowEndsTheRun) {
                        " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     EXPECT_EQ(nlohmann::json::parse(std::ifstream(report))["frames"], 11);  // the frame that saw it, then out
+}
+
+TEST_F(HeadlessRunTest, PrefsAreWrittenBeforeTheFirstSceneInTheFormOfTheirValue) {
+    fs::path data = dir / "D";
+    RunResult r = Game("--headless --frames 2 --data-dir " + Q(data) +
+                       " --pref TotalCoins=1234 --pref Volume=0.25 --pref Nickname=Bee --pref TotalCoins=99");
+    ASSERT_EQ(r.code, 0) << r.errors;
+    engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(engine::PreferenceStore::PathIn(data)));
+    EXPECT_EQ(store.GetInt("TotalCoins"), 99);  // the later one wins
+    EXPECT_FLOAT_EQ(store.GetFloat("Volume"), 0.25f);
+    EXPECT_EQ(store.GetString("Nickname"), "Bee");
 }
 
 TEST_F(HeadlessRunTest, BadCommandLinesExitWithTwo) {

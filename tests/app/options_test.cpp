@@ -25,6 +25,25 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(ParseOptions({"--level", "2-10"}).options.level, "2-10");
 }
 
+TEST(OptionsTest, PrefValuesTakeTheFormOfTheirText) {
+    auto r = ParseOptions({"--pref", "TotalCoins=250", "--pref", "Volume=0.5", "--pref", "Name=Bee", "--pref",
+                           "Big=1e3", "--pref", "Neg=-4", "--pref", "Odd=inf", "--pref", "Empty=", "--pref",
+                           "Eq=a=b"});
+    ASSERT_EQ(r.error, "");
+    const auto& p = r.options.prefs;
+    ASSERT_EQ(p.size(), 8u);
+    EXPECT_EQ(p[0].key, "TotalCoins");
+    EXPECT_EQ(std::get<int>(p[0].value), 250);
+    EXPECT_FLOAT_EQ(std::get<float>(p[1].value), 0.5f);
+    EXPECT_EQ(std::get<std::string>(p[2].value), "Bee");
+    EXPECT_FLOAT_EQ(std::get<float>(p[3].value), 1000.0f);
+    EXPECT_EQ(std::get<int>(p[4].value), -4);
+    EXPECT_EQ(std::get<std::string>(p[5].value), "inf");
+    EXPECT_EQ(std::get<std::string>(p[6].value), "");
+    EXPECT_EQ(p[7].key, "Eq");
+    EXPECT_EQ(std::get<std::string>(p[7].value), "a=b");
+}
+
 struct BadCase {
     std::vector<std::string> args;
     const char* mustSay;
@@ -44,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--frames", "0"}, "at least 1"}, BadCase{{"--frames", "12x"}, "whole number"},
         BadCase{{"--seed", "-3"}, "--seed wants"}, BadCase{{"--network", "lan"}, "none, wifi or carrier"},
         BadCase{{"--level", "3-1"}, "stage of 1-2"}, BadCase{{"--level", "1-11"}, "level of 1-10"},
-        BadCase{{"--level", "one"}, "STAGE-LEVEL"},
+        BadCase{{"--level", "one"}, "STAGE-LEVEL"}, BadCase{{"--pref", "NoEquals"}, "KEY=VALUE"},
+        BadCase{{"--pref", "=5"}, "a key before"}, BadCase{{"--pref"}, "--pref needs a value"},
         BadCase{{"--scene", "A", "--level", "1-1"}, "cannot be used together"}));
 
 }  // namespace
