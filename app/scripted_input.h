@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
+#include "engine/input/input_event_kind.h"
 
 namespace engine {
 class InputSystem;
@@ -32,17 +33,7 @@ class ScriptedInput {
 
     struct Event {
         long long frame = 0;
-        enum class Kind {
-            PointerDown,
-            PointerUp,
-            PointerMove,
-            KeyDown,
-            KeyUp,
-            FingerDown,
-            FingerMove,
-            FingerUp,
-            Quit  // the window is closed
-        };
+        using Kind = engine::InputEventKind;
         Kind kind = Kind::PointerDown;
         bool hasPosition = false;
         float x = 0, y = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/input_event_kind.h"
 
 union SDL_Event;
 
@@ -69,17 +70,7 @@ class InputSystem : public System {
     State& mutableState() { return state_; }
 
   private:
-    enum class Kind {
-        PointerDown,
-        PointerUp,
-        PointerMove,
-        KeyDown,
-        KeyUp,
-        FingerDown,
-        FingerMove,
-        FingerUp,
-        Quit
-    };
+    using Kind = InputEventKind;
     struct Injected {
         Kind kind;
         float x = 0, y = 0;
