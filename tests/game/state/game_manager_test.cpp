@@ -21,6 +21,25 @@ TEST(GameManagerTest, TypeInitialisationGivesTheDefaultsAndArraysSizedByTheCount
     EXPECT_EQ(GameManager::stage, "");
 }
 
+TEST(GameManagerTest, ResetLeavesNothingOfTheLastRunBehind) {
+    GameManager::selectedLevel = 6;
+    GameManager::stageName = "Stage 2";
+    GameManager::gameSpeed = 0.1f;
+    GameManager::totalNumberOfLevels = 4;
+    GameManager::isRedHoneyPotFound.assign(4, true);
+    GameManager::replayButtonPressed = true;
+    GameManager::ResetToTypeInitialisation();
+    const GameManagerState fresh;
+    EXPECT_EQ(GameManager::selectedLevel, fresh.selectedLevel);
+    EXPECT_EQ(GameManager::stageName, "");
+    EXPECT_FLOAT_EQ(GameManager::gameSpeed, 0.35f);
+    EXPECT_EQ(GameManager::totalNumberOfLevels, 10);
+    EXPECT_EQ(GameManager::isRedHoneyPotFound, std::vector<bool>(10, false));
+    EXPECT_FALSE(GameManager::replayButtonPressed);
+    // The names the game uses are the state's own fields.
+    EXPECT_EQ(&GameManager::gameSpeed, &GameManager::state.gameSpeed);
+}
+
 TEST(GameManagerTest, InitializeArraysClearsTheEightArraysAndNothingElse) {
     GameManager::ResetToTypeInitialisation();
     GameManager::isStageActive[1] = true;
