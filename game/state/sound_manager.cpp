@@ -12,6 +12,10 @@ void SoundManager::PlayEffect(const std::shared_ptr<engine::AudioClip>& x) {
     if (effectSource && x) effectSource->PlayOneShot(x);
 }
 
+void SoundManager::Effect(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (auto* sound = instance.get()) sound->PlayEffect(clip);
+}
+
 void SoundManager::PlayLoop(const std::shared_ptr<engine::AudioClip>& x) {
     if (!loopSource) return;
     loopSource->clip = x;

@@ -25,6 +25,9 @@ class SoundManager : public engine::Component {
 
     void Awake() override;
 
+    /// Plays `clip` once on the sound player in use; nothing when there is none or no clip.
+    static void Effect(const std::shared_ptr<engine::AudioClip>& clip);
+
     /// Plays `x` once on the effect source, on top of whatever it is playing.
     void PlayEffect(const std::shared_ptr<engine::AudioClip>& x);
     /// Makes `x` the loop source's clip and starts it from the beginning.
