@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -45,9 +46,9 @@ template <class T>
 class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
-    /// An editor field set by name from scene and template files.
-    template <class V>
-    TypeBuilder& Field(std::string name, V T::*member) {
+    /// An editor field set by name from scene and template files (a member of T or of a base).
+    template <class V, class B>
+    requires std::is_base_of_v<B, T> TypeBuilder& Field(std::string name, V B::*member) {
         std::string label = name;
         info_->fields.push_back(
             {std::move(name), [member, label](Component& c, const nlohmann::json& j, LoadContext& ctx) {

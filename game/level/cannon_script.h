@@ -1,25 +1,31 @@
 #pragma once
 
-#include "engine/core/component.h"
+#include "game/level/character_contact.h"
 
 namespace game {
 
 /// A cannon's launch values; its child 0 is the launch point.
-class CannonScript : public engine::Component {
+class CannonScript : public CharacterContact {
   public:
     /// Horizontal launch velocity (units/s).
     float cannonSpeed = 0;
     /// Upward launch velocity (units/s).
     float cannonForce = 0;
+
+    /// Throws the character from the launch point; the cannon stays.
+    bool OnTaken(CharacterScript& character) override;
 };
 
 /// A spring board's launch values; its child 0 is the launch point (with an animator).
-class SpringBoardScript : public engine::Component {
+class SpringBoardScript : public CharacterContact {
   public:
     /// Horizontal launch velocity (units/s).
     float springSpeed = 0;
     /// Upward launch velocity (units/s).
     float springForce = 0;
+
+    /// Throws the character from the launch point.
+    void OnTouched(CharacterScript& character, const engine::Collision2D& collision) override;
 };
 
 }  // namespace game

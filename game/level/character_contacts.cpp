@@ -18,11 +18,13 @@
 #include "engine/tween/tween.h"
 #include "game/level/camera2d_follow.h"
 #include "game/level/cannon_script.h"
+#include "game/level/character_contact.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/monster_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -30,10 +32,6 @@ namespace {
 
 // How far right of an enemy's left edge a contact may be and still kill the character.
 constexpr float kEnemyEdge = 0.05f;
-
-void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
-}
 
 std::string Number(float v) {
     char buf[32];
@@ -46,24 +44,25 @@ std::string Number(float v) {
 void CharacterScript::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!collision.gameObject) return;
     engine::GameObject& other = *collision.gameObject;
-    if (other.CompareTag("border")) {
+    // Monsters and spring boards own their reaction.
+    if (auto* actor = other.GetComponent<CharacterContact>()) {
+        actor->OnTouched(*this, collision);
+        return;
+    }
+    if (other.CompareTag(tags::border)) {
         // The run ends where it is; gameStart stays set.
         SetVelocity({0, Velocity().y});
         if (rb) rb->SetBodyType(engine::RigidbodyType2D::Static);
         if (auto* controller = Controller()) controller->ReportOutcome("border");
         Invoke("GameoverForBorderHit", 1);
-    } else if (other.CompareTag("enemy")) {
-        HitEnemy(collision);
-    } else if (other.CompareTag("obstacle")) {
+    } else if (other.CompareTag(tags::obstacle)) {
         HitObstacle(collision);
-    } else if (other.CompareTag("platform")) {
+    } else if (other.CompareTag(tags::platform)) {
         // Undoes the scream of a fall zone.
         if (audio_) {
             audio_->clip = defaultClip;
             audio_->pitch = 1;
         }
-    } else if (other.CompareTag("springBoard")) {
-        SpringBoard(other);
     }
 }
 
@@ -80,7 +79,7 @@ void CharacterScript::HitEnemy(const engine::Collision2D& collision) {
             hitPS->transform().SetPosition(enemy.transform().Position());
             hitPS->Play();
         }
-        PlayEffect(hitEnemySound);
+        SoundManager::Effect(hitEnemySound);
         if (auto* controller = Controller()) {
             score += controller->scoreForHittingEachEnemy;
             controller->ShowScore(score);
@@ -158,7 +157,7 @@ void CharacterScript::HitObstacle(const engine::Collision2D& collision) {
         capsule_->SetOffset({0.015f, 1.057471f});
         capsule_->SetSize({0.46f, 1.615058f});
     }
-    PlayEffect(wallHitSound);
+    SoundManager::Effect(wallHitSound);
     defaultSpeed = std::fabs(startingSpeed);
     speed = -0.5f * std::fabs(startingSpeed);
     SetFaces(true);
@@ -195,7 +194,7 @@ void CharacterScript::SpringBoard(engine::GameObject& board) {
 }
 
 void CharacterScript::GameOver() {
-    PlayEffect(wrongSound);
+    SoundManager::Effect(wrongSound);
     auto* picture = characterHitImage.get();
     auto done = [self = SelfRef<CharacterScript>()] {
         if (auto* c = self.get())

@@ -14,14 +14,6 @@
 
 namespace game {
 
-namespace {
-
-void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
-}
-
-}  // namespace
-
 engine::Text* CharacterControllerScript::ChildText(engine::GameObject* obj, int index) {
     if (!obj) return nullptr;
     engine::Transform* child = obj->transform().GetChild(index);
@@ -102,7 +94,7 @@ void CharacterControllerScript::DontShowPowerUp() {
 }
 
 void CharacterControllerScript::TurnOnTimerSound() {
-    PlayEffect(timeTickSound);
+    SoundManager::Effect(timeTickSound);
 }
 
 void CharacterControllerScript::ShowTimerPanel() {
@@ -130,7 +122,7 @@ void CharacterControllerScript::ShowTimerPanel() {
         .OnComplete([self = SelfRef<CharacterControllerScript>(), newScore] {
             auto* c = self.get();
             if (!c) return;
-            PlayEffect(c->levelCompleteSound);
+            SoundManager::Effect(c->levelCompleteSound);
             c->ShowScore(newScore);
             c->Invoke("FadePanel", 2);
         });

@@ -12,14 +12,11 @@
 #include "game/level/character_controller_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
+#include "game/state/tags.h"
 
 namespace game {
 
 namespace {
-
-void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
-}
 
 void PlayAt(engine::ParticleSystem* ps, engine::Vec3 where) {
     if (!ps) return;
@@ -54,19 +51,19 @@ void CharacterControllerScript::ConvertCoins(engine::GameObject& /*coin*/) {
 }
 
 void CharacterControllerScript::BreakObstacle(engine::GameObject& obs) {
-    PlayEffect(obstacleBreakSound);
+    SoundManager::Effect(obstacleBreakSound);
     engine::Vec3 p = obs.transform().Position();
     PlayAt(obstacleBreakPS.get(), {p.x, p.y + 0.5f, 0});
     engine::Engine::Get().Destroy(&obs);
 }
 
 void CharacterControllerScript::CannonBlast(engine::GameObject& tmp) {
-    PlayEffect(cannonBlastSound);
+    SoundManager::Effect(cannonBlastSound);
     PlayAt(cannonBlastPS.get(), BlastPoint(tmp));
 }
 
 void CharacterControllerScript::SpringBlast(engine::GameObject& tmp) {
-    PlayEffect(springBlastSound);
+    SoundManager::Effect(springBlastSound);
     PlayAt(springBlastPS.get(), BlastPoint(tmp));
 }
 
@@ -75,7 +72,7 @@ void CharacterControllerScript::ChangeOstaclesCollidersToTriggers(bool convert) 
     if (n < 0 || static_cast<size_t>(n) >= levelMaps.size() || !levelMaps[static_cast<size_t>(n)]) return;
     // Colliders of inactive objects keep their mode.
     for (auto* collider : levelMaps[static_cast<size_t>(n)]->GetComponentsInChildren<engine::Collider2D>())
-        if (collider->gameObject().CompareTag("obstacle")) collider->SetTrigger(convert);
+        if (collider->gameObject().CompareTag(tags::obstacle)) collider->SetTrigger(convert);
 }
 
 }  // namespace game

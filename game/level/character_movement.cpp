@@ -20,6 +20,7 @@
 #include "game/level/coin_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -118,7 +119,7 @@ void CharacterScript::Run(engine::Collider2D* ground) {
         hitEnemy = false;
     }
     // Landing on anything but a platform leaves the lane check due.
-    if (jumped && ground && ground->gameObject().CompareTag("platform")) {
+    if (jumped && ground && ground->gameObject().CompareTag(tags::platform)) {
         LaneCheck(ground->gameObject());
         jumped = false;
     }
@@ -209,7 +210,7 @@ void CharacterScript::LaneCheck(engine::GameObject& ground) {
 void CharacterScript::StompCheck() {
     engine::Vec2 feet = (feetPos ? feetPos->transform() : transform()).Position().XY();
     engine::Collider2D* hit = engine::Physics2D::OverlapCircle(feet, checkRadius, WhatIsEnemy);
-    if (!hit || !hit->gameObject().CompareTag("enemy") || isGrounded) return;
+    if (!hit || !hit->gameObject().CompareTag(tags::enemy) || isGrounded) return;
     engine::GameObject& enemy = hit->gameObject();
     auto* box = enemy.GetComponent<engine::BoxCollider2D>();
     float top = enemy.transform().Position().y + (box ? box->size.y : 0);
@@ -221,7 +222,7 @@ void CharacterScript::StompCheck() {
         hitPS->transform().SetPosition(enemy.transform().Position());
         hitPS->Play();
     }
-    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(hitEnemySound);
+    SoundManager::Effect(hitEnemySound);
     if (auto* controller = Controller()) {
         score += controller->scoreForHittingEachEnemy;
         controller->ShowScore(score);
@@ -234,7 +235,7 @@ void CharacterScript::FieldChecks() {
     if (luckyBlastOn) {
         engine::Collider2D* c = engine::Physics2D::OverlapCircle(field, checkRadiusForCoinConversionField,
                                                                  WhatIsCoinConversionField);
-        if (c && c->gameObject().CompareTag("coin"))
+        if (c && c->gameObject().CompareTag(tags::coin))
             if (auto* controller = Controller()) controller->ConvertCoins(c->gameObject());
     }
     if (magneticPowerActive) {
@@ -243,11 +244,11 @@ void CharacterScript::FieldChecks() {
             engine::Physics2D::OverlapCircle(field, checkRadiusForMagneticField, WhatIsMagneticField);
         if (!c) return;
         engine::GameObject& obj = c->gameObject();
-        if (obj.CompareTag("largeCoin"))
+        if (obj.CompareTag(tags::largeCoin))
             Catch<LargeCoinScript>(obj, coinSpeedTowardsCharacter);
-        else if (obj.CompareTag("speedBoost"))
+        else if (obj.CompareTag(tags::speedBoost))
             Catch<SpeedBoostScript>(obj, coinSpeedTowardsCharacter);
-        else if (obj.CompareTag("coin") || obj.CompareTag("coinX2") || obj.CompareTag("coinX5"))
+        else if (obj.CompareTag(tags::coin) || obj.CompareTag(tags::coinX2) || obj.CompareTag(tags::coinX5))
             Catch<CoinScript>(obj, coinSpeedTowardsCharacter);
     }
 }

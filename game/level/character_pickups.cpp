@@ -1,4 +1,5 @@
-// Triggers of the character: the finish, coins, stars, balloons, launches and camera zones.
+// Triggers of the character: the actors that own their reaction (coins, power-ups, cannons),
+// then the finish, stars, balloons and camera zones.
 // The power-ups and speed boosts are in character_power_ups.cpp.
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
@@ -8,81 +9,54 @@
 #include "engine/physics/collider2d.h"
 #include "engine/physics/rigidbody2d.h"
 #include "game/level/cannon_script.h"
+#include "game/level/character_contact.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
+#include "game/state/tags.h"
 
 namespace game {
 
-namespace {
-
-void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
-}
-
-}  // namespace
-
 void CharacterScript::OnTriggerEnter2D(engine::Collider2D& otherCollider) {
     engine::GameObject& other = otherCollider.gameObject();
+    // Coins, power-ups, speed boosts and cannons own their reaction.
+    if (auto* actor = other.GetComponent<CharacterContact>()) {
+        if (actor->OnTaken(*this)) engine::Engine::Get().Destroy(&other);
+        return;
+    }
     CharacterControllerScript* controller = Controller();
     bool destroy = true;
-    if (other.CompareTag("endCollider")) {
+    if (other.CompareTag(tags::endCollider)) {
         Finish();
         destroy = false;
-    } else if (other.CompareTag("coin")) {
-        coinValue = 1;
-        AddCoin(other);
-    } else if (other.CompareTag("coinX2")) {
-        coinValue = 2;
-        AddCoin(other);
-    } else if (other.CompareTag("coinX5")) {
-        coinValue = 5;
-        AddCoin(other);
-    } else if (other.CompareTag("speedBoostCoin")) {
-        coinValue = 15;
-        speed = defaultSpeed = speed + speedIncreaseInSpeedBoost;
-        AddCoin(other);
-    } else if (other.CompareTag("star")) {
+    } else if (other.CompareTag(tags::star)) {
         PickupEffectAt(other);
-        PlayEffect(starGetSound);
+        SoundManager::Effect(starGetSound);
         if (controller) {
             controller->ShowCollectedStar(other);
             score += controller->scoreForGettingEachStar;
             controller->ShowScore(score);
         }
-    } else if (other.CompareTag("balloon")) {
+    } else if (other.CompareTag(tags::balloon)) {
         if (balloonPS) {
             engine::Vec3 p = transform().Position();
             balloonPS->transform().SetPosition({p.x, p.y + 0.5f, 0});
             balloonPS->Play();
         }
-        PlayEffect(balloonPopSound);
+        SoundManager::Effect(balloonPopSound);
         if (controller) {
             score += controller->scoreForPopingEachBalloon;
             controller->ShowScore(score);
         }
-    } else if (other.CompareTag("magnetPowerUp")) {
-        Magnet(other);
-    } else if (other.CompareTag("bigPotion")) {
-        BigPotion(other);
-    } else if (other.CompareTag("luckyBlast")) {
-        LuckyBlast(other);
-    } else if (other.CompareTag("fireball")) {
-        Fireball(other);
-    } else if (other.CompareTag("speedBoost")) {
-        SpeedBoost(other);
-    } else if (other.CompareTag("stopTrigger")) {
+    } else if (other.CompareTag(tags::stopTrigger)) {
         if (controller) {
             controller->ShowTimerPanel();
             controller->stopGame = true;
         }
         ClearCameraFollow();
         destroy = false;
-    } else if (other.CompareTag("cannon")) {
-        Cannon(other);
-        destroy = false;
-    } else if (other.CompareTag("screamSound")) {
+    } else if (other.CompareTag(tags::screamSound)) {
         if (audio_) {
             audio_->clip = screamSound;
             audio_->pitch = 1.3f;
@@ -90,15 +64,7 @@ void CharacterScript::OnTriggerEnter2D(engine::Collider2D& otherCollider) {
         }
         ClearCameraFollow();
         destroy = false;
-    } else if (other.CompareTag("largeCoin")) {
-        engine::Log::Info("Large Coin");
-        PickupEffectAt(other);
-        PlayEffect(coinGetSound);
-        if (controller) {
-            score += controller->scoreForGettingLargeCoin;
-            controller->ShowScore(score);
-        }
-    } else if (other.CompareTag("obstacle")) {
+    } else if (other.CompareTag(tags::obstacle)) {
         // Reached only while obstacles are triggers (powered); breaking removes it.
         if (controller) {
             score += controller->scoreForDestroyingObstacles;
@@ -106,7 +72,7 @@ void CharacterScript::OnTriggerEnter2D(engine::Collider2D& otherCollider) {
             controller->BreakObstacle(other);
         }
         destroy = false;
-    } else if (other.CompareTag("CameraFollow")) {
+    } else if (other.CompareTag(tags::CameraFollow)) {
         stopJump = false;
         destroy = false;
     } else {
@@ -115,9 +81,24 @@ void CharacterScript::OnTriggerEnter2D(engine::Collider2D& otherCollider) {
     if (destroy) engine::Engine::Get().Destroy(&other);
 }
 
+void CharacterScript::TakeCoin(engine::GameObject& coin, int value) {
+    coinValue = value;
+    AddCoin(coin);
+}
+
+void CharacterScript::LargeCoin(engine::GameObject& coin) {
+    engine::Log::Info("Large Coin");
+    PickupEffectAt(coin);
+    SoundManager::Effect(coinGetSound);
+    if (auto* controller = Controller()) {
+        score += controller->scoreForGettingLargeCoin;
+        controller->ShowScore(score);
+    }
+}
+
 void CharacterScript::AddCoin(engine::GameObject& tmp) {
     PickupEffectAt(tmp);
-    PlayEffect(coinGetSound);
+    SoundManager::Effect(coinGetSound);
     CharacterControllerScript* controller = Controller();
     score += (controller ? controller->scoreForGettingEachCoin : 0) * coinValue;
     coinsCollected += coinValue;
@@ -134,7 +115,7 @@ void CharacterScript::Finish() {
     if (myAnim) myAnim->SetEnabled(false);
     if (auto* music = engine::Engine::Get().Find("BGMusic"))
         if (auto* source = music->GetComponent<engine::AudioSource>()) source->volume = 0;
-    PlayEffect(winSound);
+    SoundManager::Effect(winSound);
     StopAllCoroutines();
     if (auto* sound = SoundManager::instance.get()) sound->StopLoop();
     StopEffects();

@@ -19,10 +19,6 @@ namespace game {
 
 namespace {
 
-void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
-}
-
 // The item level (0..3) that `name` stands for in `levels`, or -1.
 int ItemLevel(std::string_view name, const std::array<std::string_view, 4>& levels) {
     for (size_t i = 0; i < levels.size(); ++i)
@@ -53,7 +49,7 @@ void CharacterScript::Magnet(engine::GameObject& pickup) {
         controller->DonotAnimatePowerUpImage();
     }
     if (powerPS) powerPS->Play();
-    PlayEffect(GetPowerUpSound);
+    SoundManager::Effect(GetPowerUpSound);
     ScaleBack(GameManager::gameSpeed - 0.25f);
     luckyBlastOn = false;
     bigPowerOn = false;
@@ -71,7 +67,7 @@ void CharacterScript::Magnet(engine::GameObject& pickup) {
 void CharacterScript::BigPotion(engine::GameObject& pickup) {
     FireballStop();
     StopCoroutine(newRoutine1);
-    PlayEffect(GetPowerUpSound);
+    SoundManager::Effect(GetPowerUpSound);
     magneticPowerActive = false;
     bigPowerOn = true;
     luckyBlastOn = false;
@@ -98,7 +94,7 @@ void CharacterScript::LuckyBlast(engine::GameObject& pickup) {
         controller->DonotAnimatePowerUpImage();
         controller->ChangeOstaclesCollidersToTriggers(false);
     }
-    PlayEffect(GetPowerUpSound);
+    SoundManager::Effect(GetPowerUpSound);
     ScaleBack(GameManager::gameSpeed - 0.25f);
     int level = ItemLevel(pickup.name, keys::LuckyBlastLevels);
     if (level >= 0) powerTime = luckyBlastTimer * static_cast<float>(level + 1);
@@ -126,7 +122,7 @@ void CharacterScript::Fireball(engine::GameObject& pickup) {
     enableOnce = false;
     magneticPowerActive = false;
     if (powerPS) powerPS->Stop();
-    PlayEffect(GetPowerUpSound);
+    SoundManager::Effect(GetPowerUpSound);
     ScaleBack(GameManager::gameSpeed - 0.25f);
     speed = std::fabs(defaultSpeed);
     int level = ItemLevel(pickup.name, keys::FireballLevels);
@@ -154,7 +150,7 @@ void CharacterScript::SpeedBoost(engine::GameObject& pickup) {
         score += controller->scoreForGettingEachBosster;
         controller->ShowScore(score);
     }
-    PlayEffect(speedSound);
+    SoundManager::Effect(speedSound);
     TrailOff();
     speedTime = 0;
     speed = startingSpeed;

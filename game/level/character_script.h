@@ -149,6 +149,28 @@ class CharacterScript : public engine::Component {
     /// 1 s after a border contact: the game-over popup.
     void GameoverForBorderHit();
 
+    // ---- Reactions the actors call from their contact hooks (CharacterContact) ----
+    /// A coin worth `value` was taken: coinValue = value, then AddCoin.
+    void TakeCoin(engine::GameObject& coin, int value);
+    /// A large coin was taken: points only.
+    void LargeCoin(engine::GameObject& coin);
+    /// A solid contact with a monster: stomp it when powered, else killed at its left edge.
+    void HitEnemy(const engine::Collision2D& collision);
+    /// A spring board throws the character from its child 0.
+    void SpringBoard(engine::GameObject& board);
+    /// A cannon throws the character from its child 0.
+    void Cannon(engine::GameObject& cannon);
+    /// The magnet at the item level of the pickup's name.
+    void Magnet(engine::GameObject& pickup);
+    /// The big potion at the item level of the pickup's name.
+    void BigPotion(engine::GameObject& pickup);
+    /// The lucky blast at the item level of the pickup's name.
+    void LuckyBlast(engine::GameObject& pickup);
+    /// The fireball at the item level of the pickup's name.
+    void Fireball(engine::GameObject& pickup);
+    /// The speed boost of the pickup's colour (its name).
+    void SpeedBoost(engine::GameObject& pickup);
+
   private:
     // Physics-step parts.
     void Run(engine::Collider2D* ground);
@@ -157,16 +179,8 @@ class CharacterScript : public engine::Component {
     void FieldChecks();
     void LaneCheck(engine::GameObject& ground);
     // Contact parts.
-    void HitEnemy(const engine::Collision2D& collision);
     void HitObstacle(const engine::Collision2D& collision);
-    void SpringBoard(engine::GameObject& board);
     void Finish();
-    void Cannon(engine::GameObject& cannon);
-    void Magnet(engine::GameObject& pickup);
-    void BigPotion(engine::GameObject& pickup);
-    void LuckyBlast(engine::GameObject& pickup);
-    void Fireball(engine::GameObject& pickup);
-    void SpeedBoost(engine::GameObject& pickup);
     // Shared steps.
     void FireballStop();
     void ScaleBack(float seconds);

@@ -4,6 +4,8 @@
 #include "engine/core/time.h"
 #include "engine/tween/tween.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/character_script.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -14,28 +16,38 @@ void FlyTowards(engine::Transform& t, engine::Vec3 goal, float coinSpeed) {
     t.SetPosition(engine::Lerp(t.Position(), goal, coinSpeed * engine::Time::deltaTime()));
 }
 
-// Coins and speed boosts aim a little above the character's position.
-engine::Vec3 AboveFeet(engine::GameObject& player) {
-    engine::Vec3 p = player.transform().Position();
-    return {p.x, p.y + 0.5f, 0};
-}
-
 }  // namespace
 
-void CoinScript::Start() {
+void MagnetFollower::Start() {
     player = CharacterControllerScript::FindPlayer();
 }
 
-void CoinScript::Update() {
-    if (isMagnetActive && player) FlyTowards(transform(), AboveFeet(*player), coinSpeed);
+void MagnetFollower::Update() {
+    if (!isMagnetActive || !player) return;
+    // Coins and speed boosts aim a little above the character's position.
+    engine::Vec3 p = player->transform().Position();
+    FlyTowards(transform(), {p.x, p.y + 0.5f, 0}, coinSpeed);
 }
 
-void SpeedBoostScript::Start() {
-    player = CharacterControllerScript::FindPlayer();
+bool CoinScript::OnTaken(CharacterScript& character) {
+    engine::GameObject& coin = gameObject();
+    if (coin.CompareTag(tags::coin))
+        character.TakeCoin(coin, 1);
+    else if (coin.CompareTag(tags::coinX2))
+        character.TakeCoin(coin, 2);
+    else if (coin.CompareTag(tags::coinX5))
+        character.TakeCoin(coin, 5);
+    else if (coin.CompareTag(tags::speedBoostCoin)) {
+        character.speed = character.defaultSpeed = character.speed + character.speedIncreaseInSpeedBoost;
+        character.TakeCoin(coin, 15);
+    } else
+        return false;  // a coin mover under another tag is not a coin
+    return true;
 }
 
-void SpeedBoostScript::Update() {
-    if (isMagnetActive && player) FlyTowards(transform(), AboveFeet(*player), coinSpeed);
+bool SpeedBoostScript::OnTaken(CharacterScript& character) {
+    character.SpeedBoost(gameObject());
+    return true;
 }
 
 void LargeCoinScript::Start() {
@@ -51,6 +63,11 @@ void LargeCoinScript::Update() {
         doOnce = true;
     }
     if (player) FlyTowards(transform(), player->transform().Position(), coinSpeed);
+}
+
+bool LargeCoinScript::OnTaken(CharacterScript& character) {
+    character.LargeCoin(gameObject());
+    return true;
 }
 
 BRAMBLE_COMPONENT(CoinScript) {

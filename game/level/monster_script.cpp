@@ -5,6 +5,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/tween/tween.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/character_script.h"
 #include "game/state/game_manager.h"
 
 namespace game {
@@ -22,6 +23,10 @@ void MonsterScript::Start() {
     moveMonster = true;
     myCharacter = CharacterControllerScript::FindPlayer();
     if (isStill) StartCoroutine(MonsterJump());
+}
+
+void MonsterScript::OnTouched(CharacterScript& character, const engine::Collision2D& collision) {
+    character.HitEnemy(collision);
 }
 
 engine::Task MonsterScript::MonsterJump() {

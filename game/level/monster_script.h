@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/tasks/task.h"
+#include "game/level/character_contact.h"
 
 namespace engine {
 class Rigidbody2D;
@@ -12,7 +13,7 @@ namespace game {
 
 /// An enemy: hops in place, or walks once the character comes within 12 units and is removed
 /// at minX. The character stomps it, or it kills the character (which then freezes it).
-class MonsterScript : public engine::Component {
+class MonsterScript : public CharacterContact {
   public:
     /// Hops in place instead of walking.
     bool isStill = true;
@@ -33,6 +34,8 @@ class MonsterScript : public engine::Component {
     void FixedUpdate() override;
     /// One hop: wait, up 0.2, down 0.2, again.
     engine::Task MonsterJump();
+    /// The character ran into the monster: stomped when powered, else it may kill the character.
+    void OnTouched(CharacterScript& character, const engine::Collision2D& collision) override;
 
   private:
     void Hop();

@@ -8,6 +8,7 @@
 #include "game/level/coin_script.h"
 #include "game/level/map_script.h"
 #include "game/level/monster_script.h"
+#include "game/level/power_up_script.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(SpeedBoostScript);
     BRAMBLE_REGISTER(LargeCoinScript);
     BRAMBLE_REGISTER(MonsterScript);
+    BRAMBLE_REGISTER(PowerUpScript);
     BRAMBLE_REGISTER(CannonScript);
     BRAMBLE_REGISTER(SpringBoardScript);
     BRAMBLE_REGISTER(Camera2DFollow);

@@ -12,7 +12,9 @@ class ContactsTest : public LevelTest {
   protected:
     /// A pickup trigger on the character's path at height 0.8 (its middle).
     engine::GameObject& OnPath(const std::string& tag, float x) {
-        return Box(tag, tag, kPickupLayer, {x, 0.8f}, {0.4f, 0.4f}, true);
+        engine::GameObject& o = Box(tag, tag, kPickupLayer, {x, 0.8f}, {0.4f, 0.4f}, true);
+        AttachActor(o);
+        return o;
     }
     /// True if the character was killed by an enemy.
     bool Killed() const { return script->stopMove && !script->gameStart; }
@@ -76,7 +78,7 @@ TEST_F(ContactsTest, FallingOntoAnEnemyStompsItAndBouncesHigherThanAJump) {
 TEST_F(ContactsTest, RunningIntoAnEnemyKillsAndTheGameOverFollows) {
     StartRun();
     engine::GameObject& enemy = Enemy(character->transform().Position().x + 2);
-    auto& monster = enemy.AddComponent<MonsterScript>();
+    auto& monster = *enemy.GetComponent<MonsterScript>();
     Run(0.6f);
     ASSERT_TRUE(Killed());
     EXPECT_FALSE(monster.moveMonster);

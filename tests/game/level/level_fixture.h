@@ -35,8 +35,12 @@
 #include "game/level/camera2d_follow.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
+#include "game/level/coin_script.h"
+#include "game/level/monster_script.h"
+#include "game/level/power_up_script.h"
 #include "game/level/register_level.h"
 #include "game/state/game_manager.h"
+#include "game/state/tags.h"
 
 namespace game::testing {
 
@@ -102,11 +106,28 @@ class LevelTest : public ::testing::Test {
         box.isTrigger = trigger;
         return o;
     }
-    /// An enemy standing at `x` on the ground: pivot at its feet, box above it.
+    /// An enemy standing at `x` on the ground: pivot at its feet, box above it, and a monster
+    /// that stands still until a test gives it a walk or a hop.
     engine::GameObject& Enemy(float x, float height = 0.6f) {
         engine::GameObject& o = Box("Monster", "enemy", kEnemyLayer, {x, 0}, {0.6f, height}, false);
         o.GetComponent<engine::BoxCollider2D>()->offset = {0, height / 2};
+        auto& monster = o.AddComponent<MonsterScript>();
+        monster.isStill = false;
+        monster.minX = -1e9f;
         return o;
+    }
+    /// Gives a pickup made in a test the actor its template carries, by its tag.
+    static void AttachActor(engine::GameObject& o) {
+        const std::string& t = o.tag;
+        if (t == tags::coin || t == tags::coinX2 || t == tags::coinX5 || t == tags::speedBoostCoin)
+            o.AddComponent<CoinScript>();
+        else if (t == tags::speedBoost)
+            o.AddComponent<SpeedBoostScript>();
+        else if (t == tags::largeCoin)
+            o.AddComponent<LargeCoinScript>();
+        else if (t == tags::magnetPowerUp || t == tags::bigPotion || t == tags::luckyBlast ||
+                 t == tags::fireball)
+            o.AddComponent<PowerUpScript>();
     }
 
     void Build() {
@@ -295,6 +316,7 @@ class LevelTest : public ::testing::Test {
     engine::GameObject& Take(const std::string& tag, const std::string& name) {
         engine::GameObject& p = Box(name, tag, kPickupLayer, {-20, 5}, {0.5f, 0.5f}, true);
         p.AddComponent<engine::SpriteRenderer>();
+        AttachActor(p);
         script->OnTriggerEnter2D(*p.GetComponent<engine::Collider2D>());
         return p;
     }

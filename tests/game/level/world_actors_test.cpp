@@ -12,8 +12,7 @@ class WorldActorsTest : public LevelTest {
         engine::GameObject& m = Enemy(x);
         auto& rb = m.AddComponent<engine::Rigidbody2D>();
         rb.freezeRotation = true;
-        auto& monster = m.AddComponent<MonsterScript>();
-        monster.isStill = false;
+        auto& monster = *m.GetComponent<MonsterScript>();
         monster.speed = -2;
         monster.minX = minX;
         return monster;
@@ -52,7 +51,8 @@ TEST_F(WorldActorsTest, AWalkingMonsterWaitsForTheCharacterAndIsRemovedAtItsLimi
 
 TEST_F(WorldActorsTest, AHoppingMonsterHopsInPlace) {
     engine::GameObject& m = Enemy(3);
-    auto& monster = m.AddComponent<MonsterScript>();
+    auto& monster = *m.GetComponent<MonsterScript>();
+    monster.isStill = true;
     monster.delayTime = 0.1f;
     monster.speed = -2;
     Run(0.1f + 0.15f);
