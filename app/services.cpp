@@ -1,6 +1,7 @@
 #include "app/services.h"
 
 #include "app/demo/demo_components.h"
+#include "engine/ads/ad_network.h"
 #include "engine/anim/register_anim.h"
 #include "engine/audio/register_audio.h"
 #include "engine/content/content_loader.h"
@@ -36,6 +37,11 @@ Services::Services(engine::Engine& e, const Options& o) : engine_(e), options_(o
     // Input first, so every frame reads it before anything else.
     input_ = &engine::AddInputSystem(e, o.headless);
     engine::AddUiSystem(e);
+    // The ad network after the interface, so a creative's button pressed this frame reports
+    // at the start of the next.
+    engine::ads::AddAdNetwork(
+        e, engine::ads::AdNetworkSettings::FromJson(
+               engine::ProjectSettings::Current().raw.value("ads", nlohmann::json::object())));
     engine::AddPhysicsSystem(e);
     engine::AddTweenSystem(e);
     engine::AddFxSystem(e);

@@ -2,6 +2,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/prefs/prefs.h"
+#include "game/ads/register_ads.h"
 #include "game/level/register_level.h"
 #include "game/menus/main_selection_script.h"
 #include "game/state/file_save_and_load.h"
@@ -17,6 +18,7 @@ void RegisterGameComponents() {
     BRAMBLE_REGISTER(FileSaveAndLoad);
     BRAMBLE_REGISTER(MainSelectionScript);
     RegisterLevelComponents();
+    RegisterAdsComponents();
 }
 
 std::string PrepareLevelFromCommandLine(const std::string& level) {
