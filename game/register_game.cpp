@@ -1,13 +1,11 @@
 #include "game/register_game.h"
 
 #include "engine/core/registry.h"
-#include "engine/prefs/prefs.h"
 #include "game/ads/register_ads.h"
 #include "game/level/register_level.h"
 #include "game/menus/main_selection_script.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
-#include "game/state/pref_keys.h"
 #include "game/state/sound_manager.h"
 
 namespace game {
@@ -29,7 +27,7 @@ std::string PrepareLevelFromCommandLine(const std::string& level) {
     // writes the first save file), then record the chosen stage under its button's name.
     FileSaveAndLoad save;
     save.LoadDataOfStage();
-    if (engine::Prefs::GetInt(keys::FileLoaded) == 0) {
+    if (!save.stageFileLoaded) {
         GameManager::isStageActive[0] = true;
         GameManager::totalNumberOfHoneyPots[0] = 0;
         GameManager::totalNumberOfLevelsUnlockedOfEachStage[0] = 1;

@@ -1,11 +1,9 @@
 #include "game/menus/main_selection_script.h"
 
 #include "engine/core/registry.h"
-#include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
-#include "game/state/pref_keys.h"
 
 namespace game {
 
@@ -15,7 +13,9 @@ void MainSelectionScript::Start() {
     auto* save = FileSaveAndLoad::instance.get();
     if (!save) return;
     save->LoadDataOfStage();
-    if (engine::Prefs::GetInt(keys::FileLoaded) == 1) return;  // the buttons are drawn from the loaded values
+    // Decided from the load itself: a failed write of "FileLoaded" must not pass for a first run
+    // and have the first save replace the file just read.
+    if (save->stageFileLoaded) return;  // the buttons are drawn from the loaded values
     // First run: no save file yet. Open stage 0 and write the first file.
     GameManager::isStageActive[0] = true;
     GameManager::totalNumberOfHoneyPots[0] = 0;

@@ -1,18 +1,12 @@
 #include "game/state/file_save_and_load.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
+#include "game/state/file_save_and_load_disk.h"
 #include "game/state/game_manager.h"
 #include "game/state/pref_keys.h"
 
@@ -39,51 +33,9 @@ void Pad(MyStageData& r) {
     grow(r.isRedHoneyPotsFoundInEachLevel);
 }
 
-std::string Errno() {
-    return std::strerror(errno);
-}
-
-/// Writes `bytes` to a temporary file beside `file`, flushes it to disk and renames it over
-/// `file`, so a crash leaves the old file or the new one, never a mix.
-bool WriteWhole(const fs::path& file, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    fs::path temp = file;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = "cannot create " + temp.string() + ": " + Errno();
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            error = "cannot write " + temp.string() + ": " + Errno();
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        error = "cannot flush " + temp.string() + ": " + Errno();
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    ::close(fd);
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        error = "cannot replace " + file.string() + ": " + Errno();
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+/// Per-level stars outside 0..3 come from a damaged or edited file; they would break every sum.
+void ClampStars(MyStageData& r) {
+    for (auto& stars : r.numberOfStarsObtainedInEachLevel) stars = std::clamp(stars, 0, 3);
 }
 
 }  // namespace
@@ -111,42 +63,68 @@ fs::path FileSaveAndLoad::AsideName(const fs::path& file) {
     }
 }
 
+void FileSaveAndLoad::ResetForTests() {
+    myStageData.clear();
+    keptInMemoryOnly = false;
+    lastSaveFailed = false;
+    staleTempsCheckedFor.clear();
+}
+
 FileSaveAndLoad::ReadResult FileSaveAndLoad::ReadFile() {
-    std::error_code ec;
-    if (!fs::exists(pathName, ec)) return ReadResult::Missing;
-    std::ifstream in(pathName, std::ios::binary);
-    std::vector<std::uint8_t> bytes;
-    std::string problem;
-    if (!in) {
-        problem = "cannot be opened";
-    } else {
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) problem = "cannot be read";
+    if (staleTempsCheckedFor != pathName) {
+        staleTempsCheckedFor = pathName;
+        if (int removed = RemoveStaleSaveTemps(pathName))
+            Log::Info("Removed " + std::to_string(removed) + " temporary file(s) of an interrupted save");
     }
-    if (problem.empty()) {
-        auto decoded = DecodeStageData(bytes);
+    // Once the file could not be opened, the run goes on with the records it has.
+    if (keptInMemoryOnly) return myStageData.empty() ? ReadResult::Missing : ReadResult::InMemory;
+
+    SaveFileBytes file = ReadSaveFile(pathName);
+    if (file.outcome == SaveFileRead::Missing) return ReadResult::Missing;
+    if (file.outcome == SaveFileRead::NotPermitted) {
+        // Not damage: the player's progress is there, so it is neither moved nor overwritten.
+        keptInMemoryOnly = true;
+        Log::Error("The save file " + pathName + " cannot be opened (" + file.problem +
+                   "); it is left as it is and progress will not be kept");
+        return myStageData.empty() ? ReadResult::Missing : ReadResult::InMemory;
+    }
+    std::string problem = file.problem;
+    if (file.outcome == SaveFileRead::Read) {
+        auto decoded = DecodeStageData(file.bytes);
         if (decoded.Ok()) {
             myStageData = std::move(decoded.Value());
             // Fewer stages than the game has: the missing ones start new, so saves stay in range.
             while (myStageData.size() < GameManager::StageCount()) myStageData.emplace_back(Levels());
-            for (auto& r : myStageData) Pad(r);
+            for (auto& r : myStageData) {
+                Pad(r);
+                ClampStars(r);
+            }
             return ReadResult::Read;
         }
         problem = decoded.Error().Describe();
     }
     // Keep the damaged file for the player (or support) and go on as on a first run.
     fs::path aside = AsideName(pathName);
+    std::error_code ec;
     fs::rename(pathName, aside, ec);
-    Log::Error("The save file " + pathName + " cannot be read (" + problem + "); it was moved to " +
-               (ec ? std::string("(could not be moved: ") + ec.message() + ")" : aside.string()) +
-               " and progress starts anew");
+    if (ec) {
+        // What could not be kept aside must not be saved over either.
+        keptInMemoryOnly = true;
+        Log::Error("The save file " + pathName + " cannot be read (" + problem +
+                   ") and could not be moved aside (" + ec.message() + "); progress will not be kept");
+    } else {
+        Log::Error("The save file " + pathName + " cannot be read (" + problem + "); it was moved to " +
+                   aside.string() + " and progress starts anew");
+    }
     return ReadResult::Unreadable;
 }
 
 void FileSaveAndLoad::LoadDataOfStage() {
     CreatPath();
     Log::Info("State is Loading,...");
-    if (ReadFile() != ReadResult::Read) {
+    const ReadResult read = ReadFile();
+    stageFileLoaded = read == ReadResult::Read || read == ReadResult::InMemory;
+    if (!stageFileLoaded) {
         engine::Prefs::SetInt(keys::FileLoaded, 0);
         InitilizeArray();
         return;
@@ -163,7 +141,9 @@ void FileSaveAndLoad::LoadDataOfStage() {
 void FileSaveAndLoad::LoadDataOfLevel(int objectNumber) {
     CreatPath();
     Log::Info("State is Loading,...");
-    if (ReadFile() != ReadResult::Read) {
+    levelFileLoaded = false;
+    const ReadResult read = ReadFile();
+    if (read != ReadResult::Read && read != ReadResult::InMemory) {
         engine::Prefs::SetInt(keys::LevelFileLoaded, 0);
         return;
     }
@@ -182,6 +162,7 @@ void FileSaveAndLoad::LoadDataOfLevel(int objectNumber) {
     copy(r.isYellowHoneyPotsFoundInEachLevel, GameManager::isYellowHoneyPotFound);
     copy(r.isBlueHoneyPotsFoundInEachLevel, GameManager::isBlueHoneyPotFound);
     copy(r.isRedHoneyPotsFoundInEachLevel, GameManager::isRedHoneyPotFound);
+    levelFileLoaded = true;
     engine::Prefs::SetInt(keys::LevelFileLoaded, 1);
 }
 
@@ -225,9 +206,13 @@ void FileSaveAndLoad::SaveDataOfObject(int objectNumber) {
         sum += r.numberOfStarsObtainedInEachLevel[i];
     r.numberOfStars = sum;
 
+    if (keptInMemoryOnly) {
+        Log::Warning("The save file " + pathName + " is not written: progress will not be kept");
+        return;
+    }
     std::string error;
-    if (!WriteWhole(pathName, EncodeStageData(myStageData), error))
-        Log::Error("The save file was not written, the old one is kept: " + error);
+    lastSaveFailed = !WriteSaveFile(pathName, EncodeStageData(myStageData), error);
+    if (lastSaveFailed) Log::Error("The save file was not written, the old one is kept: " + error);
 }
 
 BRAMBLE_COMPONENT(FileSaveAndLoad) {

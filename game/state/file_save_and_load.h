@@ -19,10 +19,25 @@ class FileSaveAndLoad : public engine::Component {
     /// The records in memory, index = stage; empty until the first load.
     static inline std::vector<MyStageData> myStageData;
 
+    /// The save file could not be opened for lack of permission: it is left as it is, and for the
+    /// rest of the run progress lives in these records only.
+    static inline bool keptInMemoryOnly = false;
+    /// The last save could not write the file (the old one is kept).
+    static inline bool lastSaveFailed = false;
+
+    /// The path whose stale temporary files were already removed in this run.
+    static inline std::string staleTempsCheckedFor;
+
     /// "BrambleDashSaveData", set each time the path is built.
     std::string savingFileName;
     /// The save file's full path, set each time the path is built.
     std::string pathName;
+    /// Set by each LoadDataOfStage: the game-wide state now holds saved progress (read from the
+    /// file, or the records kept in memory). False sends the caller down the first-run path. Callers
+    /// decide from this, not from "FileLoaded", whose write to the preference store may fail.
+    bool stageFileLoaded = false;
+    /// Set by each LoadDataOfLevel: the stage's per-level values were copied into the game-wide state.
+    bool levelFileLoaded = false;
 
     void Awake() override;
 
@@ -41,9 +56,14 @@ class FileSaveAndLoad : public engine::Component {
 
     /// The file name a damaged save file is moved to: the first free "<name>.unreadable-N".
     static std::filesystem::path AsideName(const std::filesystem::path& file);
+    /// False when progress of this run will not outlive it: the save file may not be opened, or the
+    /// last save could not be written. The menus say so on screen.
+    static bool SaveFileKeepsProgress() { return !keptInMemoryOnly && !lastSaveFailed; }
+    /// Forgets the records and the state of the save file, as at the start of a run (tests).
+    static void ResetForTests();
 
   private:
-    enum class ReadResult { Missing, Unreadable, Read };
+    enum class ReadResult { Missing, Unreadable, Read, InMemory };
     ReadResult ReadFile();
 };
 

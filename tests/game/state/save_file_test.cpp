@@ -1,64 +1,10 @@
 // The stage save file as the screens use it: first run, best-of stars, honey pots, sums, the
 // other stage, damaged files kept aside, and a save that cannot be written.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/device/device.h"
-#include "engine/prefs/prefs.h"
-#include "game/state/file_save_and_load.h"
-#include "game/state/game_manager.h"
-#include "tests/support/temp_folder.h"
+#include "tests/game/state/save_file_fixture.h"
+#include "tests/support/other_user.h"
 
 namespace game {
 namespace {
-
-namespace fs = std::filesystem;
-
-class SaveFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        engine::Device::ResetForTests();
-        engine::Device::SetPersistentDataPath(dir);
-        ASSERT_TRUE(store.Open(":memory:"));
-        engine::Prefs::Bind(&store);
-        GameManager::ResetToTypeInitialisation();
-        FileSaveAndLoad::myStageData.clear();
-        save = &engine.CreateObject("Save").AddComponent<FileSaveAndLoad>();
-    }
-    void TearDown() override { engine::Prefs::Bind(nullptr); }
-    fs::path File() const { return dir / "BrambleDashSaveData.dat"; }
-    std::vector<std::uint8_t> Bytes() const {
-        std::ifstream in(File(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    std::vector<MyStageData> Saved() const {
-        auto d = DecodeStageData(Bytes());
-        EXPECT_TRUE(d.Ok());
-        return d.Ok() ? d.Value() : std::vector<MyStageData>{};
-    }
-    void WriteFile(const std::vector<std::uint8_t>& bytes) {
-        std::ofstream out(File(), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    // The first run as the stage selection does it.
-    void FirstRun() {
-        save->LoadDataOfStage();
-        GameManager::isStageActive[0] = true;
-        GameManager::totalNumberOfLevelsUnlockedOfEachStage[0] = 1;
-        save->SaveDataOfObject(0);
-    }
-
-    TempFolder folder{"bramble-save"};
-    fs::path dir = folder.folder;
-    engine::Engine engine;
-    engine::PreferenceStore store;
-    FileSaveAndLoad* save = nullptr;
-};
 
 TEST_F(SaveFileTest, NoFileStageLoadMakesNewRecordsLevelLoadKeepsThem) {
     engine::Log::BeginCapture();
@@ -214,18 +160,25 @@ TEST_F(SaveFileTest, OtherArrayLengthsAreReadAsFarAsTheyFit) {
 }
 
 TEST_F(SaveFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
+    if (!AsOtherUser::PermissionsHold()) GTEST_SKIP() << "cannot drop root here";
     FirstRun();
     auto before = Bytes();
-    fs::path temp = File();
-    temp += ".tmp";
-    fs::create_directories(temp / "blocker");  // the temporary file cannot be created
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);  // no new file in the folder
     GameManager::currentlevelNum = 0;
     GameManager::starsObtainedInLevel = 3;
     engine::Log::BeginCapture();
-    save->SaveDataOfObject(0);
+    {
+        AsOtherUser user;
+        save->SaveDataOfObject(0);
+    }
     engine::Log::EndCapture();
+    fs::permissions(dir, fs::perms::owner_all);
     EXPECT_TRUE(engine::Log::SawPart("The save file was not written, the old one is kept"));
+    EXPECT_FALSE(FileSaveAndLoad::SaveFileKeepsProgress());
     EXPECT_EQ(Bytes(), before);
+    save->SaveDataOfObject(0);  // the folder is writable again
+    EXPECT_TRUE(FileSaveAndLoad::SaveFileKeepsProgress());
+    EXPECT_EQ(Saved()[0].numberOfStarsObtainedInEachLevel[0], 3);
 }
 
 }  // namespace
