@@ -3,6 +3,10 @@
 // frame loop in a window or headless.
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +23,7 @@
 #include "engine/core/run_report.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
+#include "engine/platform/platform.h"
 #include "engine/prefs/prefs.h"
 
 namespace {
@@ -35,7 +40,7 @@ fs::path DefaultContentDir(const char* argv0) {
     return fs::path(BRAMBLE_CONTENT_DIR);
 }
 
-bool WriteReport(const fs::path& file, const engine::Engine& e, long long frames) {
+nlohmann::json Report(const engine::Engine& e, long long frames) {
     nlohmann::json j;
     j["scene"] = e.ActiveScene().name();
     j["frames"] = frames;
@@ -43,117 +48,170 @@ bool WriteReport(const fs::path& file, const engine::Engine& e, long long frames
     j["realTime"] = e.clock().unscaledTime;
     j["sections"] = engine::RunReport::Sections();
     if (!e.FatalError().empty()) j["error"] = e.FatalError();
+    return j;
+}
+
+bool WriteReport(const fs::path& file, const engine::Engine& e, long long frames) {
     std::ofstream out(file);
-    out << j.dump(2) << '\n';
+    out << Report(e, frames).dump(2) << '\n';
     return static_cast<bool>(out);
 }
 
-int Run(const app::Options& o, const char* argv0) {
-    // Data folder, log and preferences first: everything after may log.
-    if (!o.dataDir.empty()) engine::Device::SetPersistentDataPath(o.dataDir);
-    fs::path data = engine::Device::PersistentDataPath();
-    if (!Log::OpenFile(data / "bramble-dash.log"))
-        Log::Warning("cannot open the log file in " + data.string());
-    engine::PreferenceStore store;
-    if (!store.Open(engine::PreferenceStore::PathIn(data))) {
-        Log::Error("cannot open the preference store in " + data.string());
-        return 1;
-    }
-    engine::Prefs::Bind(&store);
-    if (!o.network.empty())
-        engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o.network));
-    engine::Device::SetRecordLinksOnly(o.headless);
-    if (o.seed) engine::Random::InitState(*o.seed);
+// One run of the game: set up by Start, then one Frame per frame until it returns false, then
+// Finish. It outlives main in the browser, where the page calls the frames.
+class Run {
+  public:
+    explicit Run(app::Options o) : o_(std::move(o)) {}
 
-    // Content: settings, scene list, component types.
-    fs::path content = o.contentDir.empty() ? DefaultContentDir(argv0) : fs::path(o.contentDir);
-    engine::Assets::SetContentRoot(content);
-    std::string error;
-    if (!engine::ProjectSettings::Load(content / "project.json", error)) {
-        Log::Error(error);
-        return 1;
-    }
-    std::vector<std::string> scenes;
-    if (!engine::ReadSceneList(content / "scenes.json", scenes, error)) {
-        Log::Error(error);
-        return 1;
-    }
-    app::RegisterEverything();
+    // Sets everything up and opens the first scene; 0 when the frame loop may start, else the
+    // exit code.
+    int Start(const char* argv0) {
+        // Data folder, log and preferences first: everything after may log.
+        if (!o_.dataDir.empty()) engine::Device::SetPersistentDataPath(o_.dataDir);
+        fs::path data = engine::Device::PersistentDataPath();
+        if (!Log::OpenFile(data / "bramble-dash.log"))
+            Log::Warning("cannot open the log file in " + data.string());
+        if (!store_.Open(engine::PreferenceStore::PathIn(data))) {
+            Log::Error("cannot open the preference store in " + data.string());
+            return 1;
+        }
+        engine::Prefs::Bind(&store_);
+        if (!o_.network.empty())
+            engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o_.network));
+        engine::Device::SetRecordLinksOnly(o_.headless);
+        if (o_.seed) engine::Random::InitState(*o_.seed);
 
-    engine::Engine e;
-    e.SetSceneList(scenes);
-    e.SetSceneSource(std::make_shared<engine::ContentLoader>());
-    e.waitForBackgroundLoads = o.headless;
-    app::Services services(e, o);
-    if (!services.ok()) return 1;
+        // Content: settings, scene list, component types.
+        fs::path content = o_.contentDir.empty() ? DefaultContentDir(argv0) : fs::path(o_.contentDir);
+        engine::Assets::SetContentRoot(content);
+        std::string error;
+        if (!engine::ProjectSettings::Load(content / "project.json", error)) {
+            Log::Error(error);
+            return 1;
+        }
+        std::vector<std::string> scenes;
+        if (!engine::ReadSceneList(content / "scenes.json", scenes, error)) {
+            Log::Error(error);
+            return 1;
+        }
+        app::RegisterEverything();
 
-    std::string first = !o.scene.empty() ? o.scene : scenes.empty() ? std::string() : scenes.front();
-    if (!o.level.empty()) first = services.PrepareLevel(o.level);
-    // --pref values last, so they win over what --level set up.
-    for (const app::PrefSetting& pref : o.prefs) {
-        if (const int* i = std::get_if<int>(&pref.value))
-            engine::Prefs::SetInt(pref.key, *i);
-        else if (const float* f = std::get_if<float>(&pref.value))
-            engine::Prefs::SetFloat(pref.key, *f);
-        else
-            engine::Prefs::SetString(pref.key, std::get<std::string>(pref.value));
-    }
-    if (first.empty() || !e.LoadScene(first)) {
-        if (e.FatalError().empty()) Log::Error("no scene to open");
-        if (!o.report.empty()) WriteReport(o.report, e, 0);
-        return 1;
+        e_ = std::make_unique<engine::Engine>();
+        engine::Engine& e = *e_;
+        e.SetSceneList(scenes);
+        e.SetSceneSource(std::make_shared<engine::ContentLoader>());
+        e.waitForBackgroundLoads = o_.headless;
+        services_ = std::make_unique<app::Services>(e, o_);
+        if (!services_->ok()) return 1;
+
+        std::string first = !o_.scene.empty() ? o_.scene : scenes.empty() ? std::string() : scenes.front();
+        if (!o_.level.empty()) first = services_->PrepareLevel(o_.level);
+        // --pref values last, so they win over what --level set up.
+        for (const app::PrefSetting& pref : o_.prefs) {
+            if (const int* i = std::get_if<int>(&pref.value))
+                engine::Prefs::SetInt(pref.key, *i);
+            else if (const float* f = std::get_if<float>(&pref.value))
+                engine::Prefs::SetFloat(pref.key, *f);
+            else
+                engine::Prefs::SetString(pref.key, std::get<std::string>(pref.value));
+        }
+        if (first.empty() || !e.LoadScene(first)) {
+            if (e.FatalError().empty()) Log::Error("no scene to open");
+            if (!o_.report.empty()) WriteReport(o_.report, e, 0);
+            return 1;
+        }
+        last_ = clock::now();
+        return 0;
     }
 
-    // The frame loop.
-    long long frames = 0;
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    const auto frameBudget = std::chrono::microseconds(16667);
-    // The window's close button (or the system asking the app to end) quits, as the game's own
-    // quit does.
-    while (!engine::Device::QuitRequested() && !engine::Input::quitRequested() && e.FatalError().empty()) {
-        if (o.frames && frames >= *o.frames) break;
-        bool lastFrame = o.frames && frames + 1 == *o.frames;
-        services.BeforeFrame(frames, lastFrame);
+    // One frame of the loop; false once the loop is over.
+    bool Frame() {
+        engine::Engine& e = *e_;
+        // The window's close button (or the system asking the app to end) quits, as the game's own
+        // quit does.
+        if (engine::Device::QuitRequested() || engine::Input::quitRequested() || !e.FatalError().empty())
+            return false;
+        if (o_.frames && frames_ >= *o_.frames) return false;
+        bool lastFrame = o_.frames && frames_ + 1 == *o_.frames;
+        services_->BeforeFrame(frames_, lastFrame);
         float dt = 1.0f / 60;
-        if (!o.headless) {
+        if (!o_.headless) {
             auto now = clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
+            dt = std::chrono::duration<float>(now - last_).count();
+            last_ = now;
         }
         e.Tick(dt);
-        ++frames;
-        if (services.RunIsOver(frames)) {
+        ++frames_;
+        if (services_->RunIsOver(frames_)) {
             // One more frame, drawn, for the screenshot of where the run ended.
-            services.BeforeFrame(frames, true);
+            services_->BeforeFrame(frames_, true);
             e.Tick(dt);
-            ++frames;
-            break;
+            ++frames_;
+            return false;
         }
-        if (!o.headless) {
+        if (!o_.headless && !engine::platform::kHostPacesFrames) {
             // Vsync paces the window; this keeps a steady 60 when vsync is off.
-            auto spent = clock::now() - last;
-            if (spent < frameBudget) std::this_thread::sleep_for(frameBudget - spent);
+            auto spent = clock::now() - last_;
+            if (spent < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - spent);
         }
+        return true;
     }
-    services.AfterRun(frames);
 
-    int code = 0;
-    if (!e.FatalError().empty()) code = 1;
-    if (!o.screenshot.empty() && !services.Screenshot(o.screenshot)) {
-        Log::Error("cannot write the screenshot " + o.screenshot);
-        code = 1;
+    // After the loop: screenshot, report, teardown; sets the exit code.
+    void Finish() { exitCode_ = Teardown(); }
+    // The exit code: 0 until Finish has run and while all went well.
+    int exitCode() const { return exitCode_; }
+
+    // The run report so far (the browser page reads it).
+    nlohmann::json ReportSoFar() const { return e_ ? Report(*e_, frames_) : nlohmann::json::object(); }
+
+  private:
+    using clock = std::chrono::steady_clock;
+    static constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+
+    int Teardown() {
+        engine::Engine& e = *e_;
+        services_->AfterRun(frames_);
+
+        int code = 0;
+        if (!e.FatalError().empty()) code = 1;
+        if (!o_.screenshot.empty() && !services_->Screenshot(o_.screenshot)) {
+            Log::Error("cannot write the screenshot " + o_.screenshot);
+            code = 1;
+        }
+        if (!o_.report.empty() && !WriteReport(o_.report, e, frames_)) {
+            Log::Error("cannot write the report " + o_.report);
+            code = 1;
+        }
+        e.UnloadAll();
+        engine::Prefs::Bind(nullptr);
+        return code;
     }
-    if (!o.report.empty() && !WriteReport(o.report, e, frames)) {
-        Log::Error("cannot write the report " + o.report);
-        code = 1;
-    }
-    e.UnloadAll();
-    engine::Prefs::Bind(nullptr);
-    return code;
-}
+
+    app::Options o_;
+    engine::PreferenceStore store_;
+    std::unique_ptr<engine::Engine> e_;
+    std::unique_ptr<app::Services> services_;
+    long long frames_ = 0;
+    clock::time_point last_;
+    int exitCode_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+// The run the page asks about: it lives as long as the page.
+std::shared_ptr<Run> pageRun;
+#endif
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The run report so far as JSON text, for the page (valid until the next call).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bramble_report() {
+    static std::string text;
+    text = pageRun ? pageRun->ReportSoFar().dump() : std::string("{}");
+    return text.c_str();
+}
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -166,5 +224,12 @@ int main(int argc, char** argv) {
         std::cout << app::HelpText();
         return 0;
     }
-    return Run(parsed.options, argv[0]);
+    auto run = std::make_shared<Run>(parsed.options);
+    if (int code = run->Start(argv[0]); code != 0) return code;
+#ifdef __EMSCRIPTEN__
+    pageRun = run;
+#endif
+    // Returns at once in the browser (the page runs the frames), after the last frame elsewhere.
+    engine::platform::RunFrameLoop([run] { return run->Frame(); }, [run] { run->Finish(); });
+    return run->exitCode();
 }

@@ -5,6 +5,7 @@
 #include "engine/core/async_read.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -53,10 +54,16 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(const std::string& name) {
     auto read = std::make_shared<AsyncRead>();
     std::shared_ptr<SceneSource> src = source_;
     AsyncRead* raw = read.get();
-    raw->worker = std::thread([raw, src, name] {
+    if constexpr (platform::kWorkerThreads) {
+        raw->worker = std::thread([raw, src, name] {
+            raw->data = src->Read(name, raw->error);
+            raw->ready.store(true, std::memory_order_release);
+        });
+    } else {
+        // No worker here: the read happens now, and the scene is swapped in at the end of the frame.
         raw->data = src->Read(name, raw->error);
         raw->ready.store(true, std::memory_order_release);
-    });
+    }
     PendingLoad p;
     p.name = name;
     p.index = SceneIndex(name);
