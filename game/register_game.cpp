@@ -3,7 +3,7 @@
 #include "engine/core/registry.h"
 #include "game/ads/register_ads.h"
 #include "game/level/register_level.h"
-#include "game/menus/main_selection_script.h"
+#include "game/menus/register_menus.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
@@ -14,9 +14,9 @@ void RegisterGameComponents() {
     BRAMBLE_REGISTER(GameManager);
     BRAMBLE_REGISTER(SoundManager);
     BRAMBLE_REGISTER(FileSaveAndLoad);
-    BRAMBLE_REGISTER(MainSelectionScript);
     RegisterLevelComponents();
     RegisterAdsComponents();
+    RegisterMenuComponents();
 }
 
 std::string PrepareLevelFromCommandLine(const std::string& level) {

@@ -27,6 +27,8 @@ BRAMBLE_COMPONENT(Image) {
         .Field("color", static_cast<Color Image::*>(&Image::color))
         .Field("raycastTarget", static_cast<bool Image::*>(&Image::raycastTarget))
         .Field("type", &Image::type)
+        // "type" is the component's own key in scene files, so content names this one imageType.
+        .Field("imageType", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)

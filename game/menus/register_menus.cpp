@@ -1,0 +1,22 @@
+#include "game/menus/register_menus.h"
+
+#include "engine/core/registry.h"
+#include "game/menus/go_to_next_scene_script.h"
+#include "game/menus/level_selection_script.h"
+#include "game/menus/loading_scene.h"
+#include "game/menus/main_menu_script.h"
+#include "game/menus/main_selection_script.h"
+#include "game/menus/screen_fader.h"
+
+namespace game {
+
+void RegisterMenuComponents() {
+    BRAMBLE_REGISTER(ScreenFader);
+    BRAMBLE_REGISTER(GoToNextSceneScript);
+    BRAMBLE_REGISTER(LoadingScene);
+    BRAMBLE_REGISTER(MainMenuScript);
+    BRAMBLE_REGISTER(MainSelectionScript);
+    BRAMBLE_REGISTER(LevelSelectionScript);
+}
+
+}  // namespace game

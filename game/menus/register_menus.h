@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+/// Registers the component types of the menus and the scene flow.
+void RegisterMenuComponents();
+
+}  // namespace game
