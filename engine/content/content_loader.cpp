@@ -137,6 +137,31 @@ void SetFields(const json& fields, Component& comp, const TypeInfo& type, BuildC
 
 GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildContext& ctx, bool isTop);
 
+// Overrides of a template copy's components: {"Type": {...}, "Child/Path:Type": {...}}.
+void ApplySet(const json& set, GameObject& o, BuildContext& ctx) {
+    for (auto s = set.begin(); s != set.end(); ++s) {
+        std::string key = s.key(), at, typeName = key;
+        if (auto colon = key.rfind(':'); colon != std::string::npos) {
+            at = key.substr(0, colon);
+            typeName = key.substr(colon + 1);
+        }
+        GameObject* target = &o;
+        if (!at.empty()) {
+            Transform* t = o.transform().Find(at);
+            if (!t) Fail(ctx.file, ctx.path, "\"set\": no child \"" + at + "\"");
+            target = &t->gameObject();
+        }
+        const TypeInfo* type = Registry::Get().Find(typeName);
+        if (!type) Fail(ctx.file, ctx.path, "\"set\": unknown component type \"" + typeName + "\"");
+        Component* comp = nullptr;
+        for (auto& c : target->Components())
+            if (c->TypeName() == typeName) comp = c.get();
+        if (!comp) Fail(ctx.file, ctx.path, "\"set\": the object has no " + typeName);
+        ctx.current = target;
+        SetFields(*s, *comp, *type, ctx);
+    }
+}
+
 GameObject* BuildFromTemplate(const json& d, Scene& scene, Transform* parent, BuildContext& ctx) {
     std::string name = d["template"].get<std::string>();
     std::string error;
@@ -199,6 +224,9 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
             ctx.current = o;
             ctx.path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
         }
+        // The map's own properties set fields of this object's components (a map's MapScript).
+        if (auto set = m->description.find("set"); set != m->description.end()) ApplySet(*set, *o, ctx);
+        ctx.current = o;
         ctx.file = savedFile;
         ctx.top = savedTop;
     }
@@ -208,29 +236,8 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
             ctx.current = o;
             ctx.path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
         }
-    // Overrides of a template copy's components: {"set": {"Type": {...}, "Child/Path:Type": {...}}}.
-    if (auto it = d.find("set"); it != d.end())
-        for (auto s = it->begin(); s != it->end(); ++s) {
-            std::string key = s.key(), at, typeName = key;
-            if (auto colon = key.rfind(':'); colon != std::string::npos) {
-                at = key.substr(0, colon);
-                typeName = key.substr(colon + 1);
-            }
-            GameObject* target = o;
-            if (!at.empty()) {
-                Transform* t = o->transform().Find(at);
-                if (!t) Fail(ctx.file, ctx.path, "\"set\": no child \"" + at + "\"");
-                target = &t->gameObject();
-            }
-            const TypeInfo* type = Registry::Get().Find(typeName);
-            if (!type) Fail(ctx.file, ctx.path, "\"set\": unknown component type \"" + typeName + "\"");
-            Component* comp = nullptr;
-            for (auto& c : target->Components())
-                if (c->TypeName() == typeName) comp = c.get();
-            if (!comp) Fail(ctx.file, ctx.path, "\"set\": the object has no " + typeName);
-            ctx.current = target;
-            SetFields(*s, *comp, *type, ctx);
-        }
+    // Overrides of a template copy's components.
+    if (auto it = d.find("set"); it != d.end()) ApplySet(*it, *o, ctx);
     ctx.current = o;
     return o;
 }

@@ -46,6 +46,14 @@ class Converter {
         }
         json root = {{"name", name}, {"children", json::array()}};
         for (auto& layer : map["layers"]) AddLayer(root, layer, "", 0, 0);
+        // "Component.field" properties of the map go to the object that holds the map.
+        for (auto it = props.begin(); it != props.end(); ++it) {
+            if (it.key() == "pixelsPerUnit") continue;
+            auto dot = it.key().find('.');
+            Require(dot != std::string::npos, "map",
+                    "unknown map property \"" + it.key() + "\" (expected pixelsPerUnit or Component.field)");
+            root["set"][it.key().substr(0, dot)][it.key().substr(dot + 1)] = *it;
+        }
         return root;
     }
 
