@@ -11,17 +11,8 @@ bool CannonScript::OnTaken(CharacterScript& character) {
     return false;
 }
 
-void SpringBoardScript::OnTouched(CharacterScript& character, const engine::Collision2D&) {
-    character.SpringBoard(gameObject());
-}
-
 BRAMBLE_COMPONENT(CannonScript) {
     r.Field("cannonSpeed", &CannonScript::cannonSpeed).Field("cannonForce", &CannonScript::cannonForce);
-}
-
-BRAMBLE_COMPONENT(SpringBoardScript) {
-    r.Field("springSpeed", &SpringBoardScript::springSpeed)
-        .Field("springForce", &SpringBoardScript::springForce);
 }
 
 }  // namespace game

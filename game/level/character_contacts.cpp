@@ -22,6 +22,8 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/monster_script.h"
+#include "game/level/run_counts.h"
+#include "game/level/spring_board_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
 #include "game/state/tags.h"
@@ -84,6 +86,7 @@ void CharacterScript::HitEnemy(const engine::Collision2D& collision) {
             score += controller->scoreForHittingEachEnemy;
             controller->ShowScore(score);
         }
+        if (!enemy.IsDestroying()) CountInReport("monstersStomped");
         engine::Engine::Get().Destroy(&enemy);
         return;
     }

@@ -18,6 +18,9 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/coin_script.h"
+#include "game/level/large_coin_script.h"
+#include "game/level/run_counts.h"
+#include "game/level/speed_boost_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
 #include "game/state/tags.h"
@@ -36,6 +39,7 @@ template <class Mover>
 void Catch(engine::GameObject& obj, float coinSpeed) {
     if (auto* mover = obj.GetComponent<Mover>()) {
         mover->coinSpeed = coinSpeed;
+        if (!mover->isMagnetActive && obj.GetComponent<CoinScript>()) CountInReport("coinsCaughtByMagnet");
         mover->isMagnetActive = true;
     }
 }
@@ -227,6 +231,7 @@ void CharacterScript::StompCheck() {
         score += controller->scoreForHittingEachEnemy;
         controller->ShowScore(score);
     }
+    if (!enemy.IsDestroying()) CountInReport("monstersStomped");
     engine::Engine::Get().Destroy(&enemy);
 }
 

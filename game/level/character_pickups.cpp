@@ -12,6 +12,7 @@
 #include "game/level/character_contact.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
+#include "game/level/run_counts.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
 #include "game/state/tags.h"
@@ -82,6 +83,7 @@ void CharacterScript::OnTriggerEnter2D(engine::Collider2D& otherCollider) {
 }
 
 void CharacterScript::TakeCoin(engine::GameObject& coin, int value) {
+    CountInReport("coinsCaught");
     coinValue = value;
     AddCoin(coin);
 }

@@ -6,9 +6,12 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/coin_script.h"
+#include "game/level/large_coin_script.h"
 #include "game/level/map_script.h"
 #include "game/level/monster_script.h"
 #include "game/level/power_up_script.h"
+#include "game/level/speed_boost_script.h"
+#include "game/level/spring_board_script.h"
 
 namespace game {
 

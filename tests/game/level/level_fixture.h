@@ -36,9 +36,11 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/coin_script.h"
+#include "game/level/large_coin_script.h"
 #include "game/level/monster_script.h"
 #include "game/level/power_up_script.h"
 #include "game/level/register_level.h"
+#include "game/level/speed_boost_script.h"
 #include "game/state/game_manager.h"
 #include "game/state/tags.h"
 

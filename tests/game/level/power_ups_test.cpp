@@ -2,6 +2,9 @@
 // another, the fireball's second timer, a speed boost during a fireball, and launches.
 #include "game/level/cannon_script.h"
 #include "game/level/coin_script.h"
+#include "game/level/large_coin_script.h"
+#include "game/level/speed_boost_script.h"
+#include "game/level/spring_board_script.h"
 #include "level_fixture.h"
 
 namespace game::testing {
