@@ -71,10 +71,11 @@ class Run {
         fs::path data = engine::Device::PersistentDataPath();
         if (!Log::OpenFile(data / "bramble-dash.log"))
             Log::Warning("cannot open the log file in " + data.string());
-        if (!store_.Open(engine::PreferenceStore::PathIn(data))) {
-            Log::Error("cannot open the preference store in " + data.string());
-            return 1;
-        }
+        // A store that cannot be written (read-only, held by another process, a full disk) does
+        // not stop the game: it runs with the values in memory and says progress will not be kept.
+        if (!store_.Open(engine::PreferenceStore::PathIn(data)))
+            Log::Warning("the preference store in " + data.string() +
+                         " cannot be written: progress will not be kept");
         engine::Prefs::Bind(&store_);
         if (!o_.network.empty())
             engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o_.network));
@@ -142,6 +143,8 @@ class Run {
         }
         e.Tick(dt);
         ++frames_;
+        // Preference writes that met a busy database try again about once a second.
+        if (frames_ % 60 == 0) store_.RetryWaitingWrites();
         if (services_->RunIsOver(frames_)) {
             // One more frame, drawn, for the screenshot of where the run ended.
             services_->BeforeFrame(frames_, true);

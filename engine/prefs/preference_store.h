@@ -2,19 +2,22 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/prefs/preference_database.h"
 
 namespace engine {
 
-/// The game's preference store: ints, floats and strings by key in one SQLite database.
-/// Every write is its own transaction and has reached the database file when the call returns, so a
-/// crash of the process right after it keeps the value. A missing key, or a key holding another type,
+/// The game's preference store: ints, floats and strings by key in one SQLite database, with every
+/// value also held in memory. Reads come from memory and never wait. A write takes effect at once
+/// for every later read and is its own transaction, synced to disk (so it survives a crash or a
+/// power cut) before the call returns. When another process holds the database, a write waits a
+/// few milliseconds at most and is then kept for a later try, never lost while the game runs. When
+/// the database cannot be opened or written at all, the game runs on with the values in memory and
+/// the store says that progress will not be kept. A missing key, or a key holding another type,
 /// reads as 0, 0.0f or "". A file that is not a readable database is moved aside, never deleted.
 class PreferenceStore {
   public:
@@ -22,6 +25,14 @@ class PreferenceStore {
     static constexpr std::string_view fileName = "preferences.db";
     /// Path argument that opens a store kept in memory only (tests, throwaway runs).
     static constexpr std::string_view inMemory = ":memory:";
+
+    /// Whether the values written reach the disk.
+    enum class Keeping {
+        Closed,   ///< never opened, or closed: reads give defaults, writes are dropped
+        Kept,     ///< every value written is on disk
+        Waiting,  ///< some values wait in memory for the database to be free again
+        NotKept,  ///< the database cannot be written in this run: values live in memory only
+    };
 
     /// The store's file in `folder` (the persistent data folder).
     static std::filesystem::path PathIn(const std::filesystem::path& folder);
@@ -31,18 +42,31 @@ class PreferenceStore {
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    /// How long a call waits for another process holding the database before it fails; set before Open.
-    void SetBusyTimeout(std::chrono::milliseconds timeout) { busyTimeout = timeout; }
-    /// Opens (or creates) the store at `path`, or in memory for `inMemory`; closes any store open before.
-    /// A file that is not a readable database is renamed "<name>.corrupt-<n>" and a new store is started.
-    /// Returns false (and logs why) if no store could be opened; reads then give defaults, writes fail.
+    /// How long Open waits for another process holding the database (start-up, not a frame).
+    void SetBusyTimeout(std::chrono::milliseconds timeout) { openTimeout = timeout; }
+    /// How long a write waits for another process before its value is kept for a later try.
+    void SetWriteTimeout(std::chrono::milliseconds timeout) { writeTimeout = timeout; }
+    /// Opens (or creates) the store at `path`, or in memory for `inMemory`; closes any store open
+    /// before. A file that is not a readable database is renamed "<name>.corrupt-<n>" and a new store
+    /// is started. Returns false (and logs why) if the file cannot be opened for writing: the store
+    /// then runs in memory, with the file's values if they could be read, and keeps nothing.
     bool Open(const std::filesystem::path& path);
-    /// Closes the database; later reads give defaults and writes fail.
+    /// Writes what waits (waiting as long as Open may), then closes; later reads give defaults.
     void Close();
-    /// True while a database is open.
-    bool IsOpen() const { return db != nullptr; }
-    /// The path given to the last successful Open.
+    /// True while the store holds values (also when they are not kept).
+    bool IsOpen() const;
+    /// The path given to the last Open.
     const std::filesystem::path& Path() const { return path; }
+    /// Whether the values written reach the disk.
+    Keeping State() const;
+    /// False when progress of this run will not outlive it (closed, or the database cannot be written).
+    bool KeepsProgress() const {
+        const Keeping state = State();
+        return state == Keeping::Kept || state == Keeping::Waiting;
+    }
+    /// Tries once more to write the values that wait; costs at most one write timeout. The frame
+    /// loop calls it now and then; every write tries too.
+    void RetryWaitingWrites();
 
     /// The int at `key`, or 0 when missing or not an int.
     int GetInt(std::string_view key) const;
@@ -53,41 +77,35 @@ class PreferenceStore {
     /// True if `key` holds a value of any type.
     bool HasKey(std::string_view key) const;
 
-    /// Stores an int at `key`, replacing any value; true once committed.
+    /// Stores an int at `key`, replacing any value; true once it is on disk.
     bool SetInt(std::string_view key, int value);
-    /// Stores a float at `key`, replacing any value; true once committed. NaN is refused.
+    /// Stores a float at `key`, replacing any value; true once it is on disk. NaN is refused.
     bool SetFloat(std::string_view key, float value);
-    /// Stores a string at `key`, replacing any value; true once committed.
+    /// Stores a string at `key`, replacing any value; true once it is on disk.
     bool SetString(std::string_view key, std::string_view value);
-    /// Removes `key`; true once committed (also when it was not there).
+    /// Removes `key`; true once that is on disk (also when it was not there).
     bool DeleteKey(std::string_view key);
-    /// Removes every key; true once committed.
+    /// Removes every key; true once that is on disk.
     bool DeleteAll();
 
   private:
-    struct DbCloser {
-        void operator()(sqlite3* handle) const;
-    };
-    struct StatementFinalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-    enum class OpenResult { Opened, NotADatabase, Failed };
+    bool OpenFile(const std::filesystem::path& file);
+    bool Change(std::string_view key, PreferenceValue* value);
+    bool Flush(std::chrono::milliseconds timeout);
+    void MarkNotKept(const std::string& why);
 
-    static bool Prepare(sqlite3* handle, const char* sql, Statement& into);
-    OpenResult TryOpen(const std::string& file);
-    sqlite3_stmt* Lookup(std::string_view key) const;
-    bool RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key);
-
-    std::chrono::milliseconds busyTimeout{1000};
+    std::chrono::milliseconds openTimeout{1000};
+    std::chrono::milliseconds writeTimeout{4};
     std::filesystem::path path;
     mutable std::mutex mutex;
-    // The connection is declared before its statements so that they are finalized first.
-    std::unique_ptr<sqlite3, DbCloser> db;
-    Statement selectStatement;
-    Statement upsertStatement;
-    Statement deleteStatement;
-    Statement deleteAllStatement;
+    PreferenceDatabase database;
+    PreferenceValues values;
+    bool open = false;
+    bool notKept = false;
+    // Changes not on disk yet: every key first when `waitingDeleteAll`, then these keys as they are
+    // in `values` (removed if absent).
+    bool waitingDeleteAll = false;
+    std::set<std::string, std::less<>> waitingKeys;
 };
 
 }  // namespace engine

@@ -67,6 +67,15 @@ void Prefs::DeleteKey(std::string_view key) {
     if (PreferenceStore* store = StoreForWrite(key)) store->DeleteKey(key);
 }
 
+bool Prefs::KeepsProgress() {
+    PreferenceStore* store = boundStore.load();
+    return store && store->KeepsProgress();
+}
+
+void Prefs::RetryWaitingWrites() {
+    if (PreferenceStore* store = boundStore.load()) store->RetryWaitingWrites();
+}
+
 void Prefs::DeleteAll() {
     if (PreferenceStore* store = StoreForWrite("every key")) store->DeleteAll();
 }

@@ -37,6 +37,11 @@ class Prefs {
     static void DeleteKey(std::string_view key);
     /// Removes every key.
     static void DeleteAll();
+    /// False when the values written in this run will not outlive it (no store bound, or the bound
+    /// store cannot write its file); the menus say so on screen.
+    static bool KeepsProgress();
+    /// Tries again to write values that wait for a busy database; at most a few milliseconds.
+    static void RetryWaitingWrites();
 };
 
 }  // namespace engine
