@@ -1,5 +1,7 @@
 #include "app/services.h"
 
+#include <cstdio>
+
 #include "app/demo/demo_components.h"
 #include "engine/ads/ad_network.h"
 #include "engine/anim/register_anim.h"
@@ -68,6 +70,7 @@ std::string Services::PrepareLevel(const std::string& level) {
 }
 
 void Services::BeforeFrame(long long frame, bool lastFrame) {
+    NoteScene(frame);
     if (input_) script_.Feed(frame, *input_);
     if (lastFrame && renderer_ && !options_.screenshot.empty()) renderer_->RequestCapture();
 }
@@ -87,11 +90,27 @@ bool Services::RunIsOver(long long frame) {
     // Nothing moves any more (a character stuck at an obstacle, a tutorial nobody closes):
     // ten seconds without progress end the run too.
     float distance = level != sections.end() ? level->value("distance", 0.0f) : 0.0f;
+    // Scripted input still to come (a walk through the menus) counts as progress too.
+    if (script_.Remaining() > 0) progressFrame_ = frame;
     if (distance > bestDistance_ + 0.5f) {
         bestDistance_ = distance;
         progressFrame_ = frame;
     }
     return frame - progressFrame_ >= 600;
+}
+
+void Services::NoteScene(long long frame) {
+    const std::string& name = engine_.ActiveScene().name();
+    if (name == sceneName_) return;
+    sceneName_ = name;
+    progressFrame_ = frame;  // a new scene is progress
+    double time = engine_.clock().time;
+    char when[64];
+    std::snprintf(when, sizeof when, " at frame %lld, %.2f s", frame, time);
+    engine::Log::Info("Scene \"" + name + "\" opened" + when);
+    nlohmann::json& scenes = engine::RunReport::Section("scenes");
+    if (!scenes.is_array()) scenes = nlohmann::json::array();
+    scenes.push_back({{"scene", name}, {"frame", frame}, {"gameTime", time}});
 }
 
 void Services::AfterRun(long long) {}

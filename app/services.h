@@ -37,6 +37,9 @@ class Services {
     bool Screenshot(const std::string& file);
 
   private:
+    // Logs and reports the scene when it changed since the last frame.
+    void NoteScene(long long frame);
+
     engine::Engine& engine_;
     const Options& options_;
     engine::Renderer* renderer_ = nullptr;
@@ -46,6 +49,7 @@ class Services {
     long long popupFrame_ = -1;
     long long progressFrame_ = 0;
     float bestDistance_ = 0;
+    std::string sceneName_;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/run_report.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
@@ -31,6 +32,23 @@ void LevelSelectionScript::Start() {
         UpdateLevel();
     else
         engine::Log::Info("Level File Not Loaded");
+    ReportVisit();
+}
+
+void LevelSelectionScript::ReportVisit() {
+    // What the player sees, for headless runs' reports: one entry per visit.
+    nlohmann::json visit = {{"stage", GameManager::stageName}};
+    for (auto& ref : levelButtons) {
+        auto* b = ComponentOf<engine::Button>(ref.get());
+        auto* stars = ChildAt(ref.get(), 1);
+        visit["open"].push_back(b && b->interactable);
+        visit["decorated"].push_back(stars && stars->activeSelf());
+    }
+    auto* total = ComponentOf<engine::Text>(ChildAt(starPanel.get(), 1));
+    visit["total"] = total ? total->text : "";
+    nlohmann::json& visits = engine::RunReport::Section("levelSelection");
+    if (!visits.is_array()) visits = nlohmann::json::array();
+    visits.push_back(std::move(visit));
 }
 
 void LevelSelectionScript::UpdateLevel() {

@@ -41,6 +41,9 @@ class LevelSelectionScript : public engine::Component {
     void OpenLevel(int i);
     /// A level button: records level `levelNumber` and locks the screen.
     void ButtonPressed(int levelNumber);
+
+  private:
+    void ReportVisit();
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/registry.h"
+#include "engine/core/run_report.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -22,6 +23,7 @@ void MainSelectionScript::Start() {
     // and have the first save replace the file just read.
     if (save->stageFileLoaded) {
         UpdateLevel();
+        ReportVisit(true);
         return;
     }
     // First run: no save file yet. Open stage 0 and write the first file; the buttons keep their
@@ -30,6 +32,24 @@ void MainSelectionScript::Start() {
     GameManager::totalNumberOfHoneyPots[0] = 0;
     GameManager::totalNumberOfLevelsUnlockedOfEachStage[0] = 1;
     save->SaveDataOfObject(0);
+    ReportVisit(false);
+}
+
+void MainSelectionScript::ReportVisit(bool fileFound) {
+    // What the player sees, for headless runs' reports: one entry per visit.
+    nlohmann::json visit = {{"saveFileFound", fileFound}};
+    for (auto& ref : stages) {
+        auto* button = ref.get();
+        auto* lock = ChildAt(button, 2);
+        auto* stars = ComponentOf<engine::Text>(ChildAt(ChildAt(button, 0), 2));
+        visit["open"].push_back(button && !(lock && lock->activeSelf()));
+        visit["stars"].push_back(stars ? stars->text : "");
+    }
+    auto* total = ComponentOf<engine::Text>(ChildAt(totalNumberOfStarsPanel.get(), 1));
+    visit["total"] = total ? total->text : "";
+    nlohmann::json& visits = engine::RunReport::Section("stageSelection");
+    if (!visits.is_array()) visits = nlohmann::json::array();
+    visits.push_back(std::move(visit));
 }
 
 void MainSelectionScript::UpdateLevel() {

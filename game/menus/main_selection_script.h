@@ -43,6 +43,9 @@ class MainSelectionScript : public engine::Component {
     void UpdateLevel();
     /// A stage button: records stage `stageNumber` and locks the screen.
     void ButtonPressed(int stageNumber);
+
+  private:
+    void ReportVisit(bool fileFound);
 };
 
 }  // namespace game

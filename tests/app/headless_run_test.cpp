@@ -12,6 +12,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/prefs/preference_store.h"
 #include "game/state/my_stage_data.h"
@@ -178,6 +180,59 @@ TEST_F(HeadlessRunTest, TheFirstVisitOfTheStageSelectionWritesTheFirstSaveFile) 
     EXPECT_TRUE(stages.Value()[0].currentStageActive);
     EXPECT_EQ(stages.Value()[0].numberOfLevelsUnlocked, 1);
     EXPECT_FALSE(stages.Value()[1].currentStageActive);
+}
+
+TEST_F(HeadlessRunTest, ANewPlayerClicksFromTheMainMenuToLevelOneThroughEveryScreen) {
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/menus-to-1-1.json";
+    fs::path data = dir / "D", report = dir / "r.json";
+    RunResult r =
+        Game("--headless --input " + Q(input) + " --report " + Q(report) + " --data-dir " + Q(data));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
+    EXPECT_EQ(j["scene"], "4. Vizar Ezev Level Scene");
+
+    // Menu, stage selection, back to the menu, in again, a stage, a level: the loading screen
+    // between each two, for its 5 s.
+    const char* menu = "1. Main Menu Scene";
+    const char* stages = "2. Main Selection Scene";
+    const char* levels = "3. Vizar Ezev Level Scene Selection Scene";
+    const char* loading = "LoadingScene";
+    std::vector<std::string> expected = {menu,
+                                         loading,
+                                         stages,
+                                         loading,
+                                         menu,
+                                         loading,
+                                         stages,
+                                         loading,
+                                         levels,
+                                         loading,
+                                         "4. Vizar Ezev Level Scene"};
+    const nlohmann::json& scenes = j["sections"]["scenes"];
+    ASSERT_EQ(scenes.size(), expected.size()) << scenes.dump();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(scenes[i]["scene"], expected[i]) << i;
+        if (expected[i] != std::string(loading)) continue;
+        double shown = scenes[i + 1]["gameTime"].get<double>() - scenes[i]["gameTime"].get<double>();
+        EXPECT_NEAR(shown, 5.0, 0.05) << i;
+    }
+
+    // The first visit writes the save file and draws nothing; the second shows stage 1 open.
+    const nlohmann::json& visits = j["sections"]["stageSelection"];
+    ASSERT_EQ(visits.size(), 2u) << visits.dump();
+    EXPECT_FALSE(visits[0]["saveFileFound"]);
+    EXPECT_TRUE(visits[1]["saveFileFound"]);
+    EXPECT_EQ(visits[1]["open"], nlohmann::json::parse("[true, false]"));
+    EXPECT_EQ(visits[1]["stars"][0], "0/30");
+    EXPECT_EQ(visits[1]["total"], "Total 0");
+    const nlohmann::json& level = j["sections"]["levelSelection"][0];
+    EXPECT_EQ(level["stage"], "Hills");
+    EXPECT_EQ(level["open"],
+              nlohmann::json::parse("[true, false, false, false, false, false, false, false, false, false]"));
+    EXPECT_EQ(level["total"], "0");
+    // Level 1-1 is running: the character covered ground after the tutorial.
+    EXPECT_GT(j["sections"]["level"]["distance"].get<double>(), 5) << j["sections"]["level"].dump();
+    EXPECT_TRUE(fs::exists(data / "BrambleDashSaveData.dat"));
 }
 
 }  // namespace
