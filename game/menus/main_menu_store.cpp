@@ -1,4 +1,6 @@
 // The main menu's way to the store: the loading panel with its timed bar, then the store panel.
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/device/device.h"
 #include "engine/ui/image.h"
@@ -60,7 +62,9 @@ engine::Task MainMenuScript::Loading() {
     float fill = 0;
     for (;;) {
         engine::Image* bar = BarImage(loadingBar);
-        fill = (bar ? bar->fillAmount : fill) + 0.005f;
+        // Kept on the grid of steps, so 200 steps fill it and 100 reach half, without the
+        // rounding of 0.005 added up in floats leaving it a hair short.
+        fill = std::round(((bar ? bar->fillAmount : fill) + 0.005f) * 200.0f) / 200.0f;
         if (bar) bar->fillAmount = fill;
         if (fill >= 0.5f && GameManager::showAds) {
             GameManager::showAds = false;  // the interstitial is asked for once, at half
