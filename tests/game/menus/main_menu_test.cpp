@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/prefs/prefs.h"
 #include "game/menus/scene_numbers.h"
 #include "tests/game/menus/menu_fixture.h"
@@ -41,6 +42,9 @@ TEST_F(MainMenuTest, TheIntroSlidesTheTitleAndButtonsInAndThenUnlocksThem) {
     EXPECT_TRUE(Interactable(kPlay));
     EXPECT_TRUE(Get<engine::Animator>(kPlay).enabled());
     EXPECT_TRUE(Get<engine::ParticleSystem>("/Falling Leaves").isPlaying());
+    // The windmill turns at its set speed the whole time.
+    EXPECT_NEAR(Get<engine::Rigidbody2D>("/Windmill Sails").AngularVelocity(), Menu().windMillSpeed, 1e-3f);
+    EXPECT_NE(At("/Windmill Sails").transform().Rotation(), 0.0f);
 }
 
 TEST_F(MainMenuTest, TheMusicObjectIsKeptAcrossScenesAndReplacedAtEveryMenuStart) {
