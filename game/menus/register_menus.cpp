@@ -6,6 +6,7 @@
 #include "game/menus/loading_scene.h"
 #include "game/menus/main_menu_script.h"
 #include "game/menus/main_selection_script.h"
+#include "game/menus/progress_notice_script.h"
 #include "game/menus/screen_fader.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterMenuComponents() {
     BRAMBLE_REGISTER(MainMenuScript);
     BRAMBLE_REGISTER(MainSelectionScript);
     BRAMBLE_REGISTER(LevelSelectionScript);
+    BRAMBLE_REGISTER(ProgressNoticeScript);
 }
 
 }  // namespace game
