@@ -3,6 +3,11 @@
 #include "engine/fx/particle_system.h"
 #include "engine/ui/image.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/completion_pop_up.h"
+#include "game/level/experience_bar.h"
+#include "game/level/game_over_pop_up.h"
+#include "game/level/honey_pot_pop_up.h"
+#include "game/level/level_up_pop_up.h"
 
 namespace game {
 
@@ -108,6 +113,23 @@ BRAMBLE_COMPONENT(CharacterControllerScript) {
         .Method("ShowScore", &C::ShowScore)
         .Method("ShowCoinsCollect", &C::ShowCoinsCollect)
         .Method("ChangeOstaclesCollidersToTriggers", &C::ChangeOstaclesCollidersToTriggers);
+    // The results, experience and game-over chains and their buttons.
+    r.Method("WaitForTime", &C::WaitForTime)
+        .Method("WaitForTime1", &C::WaitForTime1)
+        .Method("ShowHoneyPotPopUp", &C::ShowHoneyPotPopUp)
+        .Method("WaitForHoneyPotPopUpToDiasable", &C::WaitForHoneyPotPopUpToDiasable)
+        .Method("ProceedToNextScreen", &C::ProceedToNextScreen)
+        .Method("CompletionPopUpButtonPressed", &C::CompletionPopUpButtonPressed)
+        .Method("UpdateInfo", &C::UpdateInfo)
+        .Method("ReplayPressed", &C::ReplayPressed)
+        .Method("NextButtonPressed", &C::NextButtonPressed)
+        .Method("LeaveToScene", &C::LeaveToScene)
+        .Method("LevelUp", &C::LevelUp)
+        .Method("ActivateButtons", &C::ActivateButtons)
+        .Method("DeactivateButtons", &C::DeactivateButtons)
+        .Method("SkipButtonPressed", &C::SkipButtonPressed)
+        .Method("StoreButtonPressed", &C::StoreButtonPressed)
+        .Method("StoreClosed", &C::StoreClosed);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -23,6 +24,11 @@ class VirtualCamera;
 namespace game {
 
 class CharacterScript;
+class CompletionPopUp;
+class ExperienceBar;
+class GameOverPopUp;
+class HoneyPotPopUp;
+class LevelUpPopUp;
 
 /// The level controller, on the main camera of the level scene: starts the level, reads touches,
 /// counts the level time down, keeps the head-up display and runs the tutorial. The end-of-level
@@ -81,11 +87,11 @@ class CharacterControllerScript : public engine::Component {
     engine::Ref<engine::GameObject> powerUpImage;         ///< power-up picture (frame image, animator)
     engine::Ref<engine::GameObject> timerPanel;           ///< text of the time-bonus banner
     engine::Ref<engine::GameObject> bgImage;              ///< dims the level behind popups
-    engine::Ref<engine::GameObject> completionPopUp;      ///< results popup
-    engine::Ref<engine::GameObject> gameOverPopUp;        ///< game-over popup
-    engine::Ref<engine::GameObject> honeyPotPopUp;        ///< honey-pot reveal
-    engine::Ref<engine::GameObject> levelUpPopUp;         ///< level-up announcement
-    engine::Ref<engine::GameObject> experienceBar;        ///< the separate experience bar
+    engine::Ref<CompletionPopUp> completionPopUp;         ///< results popup
+    engine::Ref<GameOverPopUp> gameOverPopUp;             ///< game-over popup
+    engine::Ref<HoneyPotPopUp> honeyPotPopUp;             ///< honey-pot reveal
+    engine::Ref<LevelUpPopUp> levelUpPopUp;               ///< level-up announcement
+    engine::Ref<ExperienceBar> experienceBar;             ///< the separate bar of a failed run's level-up
     engine::Ref<engine::GameObject> store;                ///< the in-level store panel
     std::shared_ptr<engine::Sprite> levelCompleteSprite;  ///< results banner of a level
     std::shared_ptr<engine::Sprite> stageCompleteSprite;  ///< results banner of a stage's last level
@@ -201,11 +207,78 @@ class CharacterControllerScript : public engine::Component {
     /// Closes the tutorial and begins the run.
     void FinishButtonPressed();
 
-    // ---- Effects and results called by the character (character_controller_pending.cpp) ----
-    /// Starts the results popup after the finish.
+    // ---- Results (character_controller_results.cpp) ----
+    /// Starts the results popup, 1 s after the finish.
     void ShowCompletionPopUp();
-    /// Starts the game-over popup after a failed run.
+    /// Named delayed call "WaitForTime": slides the experience bar away, then the honey pots.
+    void WaitForTime();
+    /// After an unlock announcement on a completed run: the honey pots follow after 1 s.
+    void WaitForTime1();
+    /// Named delayed call "ShowHoneyPotPopUp": reveals the pots found, yellow, blue, red.
+    void ShowHoneyPotPopUp();
+    /// Named delayed call "WaitForHoneyPotPopUpToDiasable": closes the honey-pot popup.
+    void WaitForHoneyPotPopUpToDiasable();
+    /// Named delayed call "ProceedToNextScreen": slides the star group in and awards the stars.
+    void ProceedToNextScreen();
+    /// Shows the banner, the all-stars badge and the result buttons of `tmp`.
+    void FinishPopUp(CompletionPopUp& tmp);
+    /// Stars a score earns against the level's reference score: 0 to 3, thresholds by integer
+    /// division (more than a third, more than half, more than the whole).
+    static int StarsFor(int score, int referenceScore);
+
+    // ---- Result buttons (character_controller_result_buttons.cpp) ----
+    /// Every result button: records the result once and saves the stage file.
+    void CompletionPopUpButtonPressed();
+    /// Writes the stars and, at a level's first completion, the completion keys.
+    void UpdateInfo();
+    /// The replay button: the next level start plays the same level again.
+    void ReplayPressed();
+    /// The next button: the next level, or the stage selection after a stage's tenth level.
+    void NextButtonPressed();
+    /// Leaves the level scene for scene `sceneNumber` through the loading screen.
+    engine::Task NextScene(int sceneNumber);
+    /// A button's way out of the level scene: starts NextScene(`sceneNumber`).
+    void LeaveToScene(int sceneNumber);
+
+    // ---- Experience (character_controller_experience.cpp) ----
+    /// The run's experience as a share of one bar: the distance covered over the level's length,
+    /// times this experience level's percentage.
+    float CalculateXp();
+    /// Fills `temp` from the stored experience with the run's gain (or, after an overflow, with
+    /// the remainder alone) and goes on to the level-up or back to the results or game over.
+    void GetExperience(ExperienceBar& temp);
+    /// Shows the level-up popup, then searches the unlock tables.
+    void LevelUp();
+    /// The unlock search after a level-up, then the announcement or the hand-off.
+    engine::Task CheckList();
+    /// The first character unlocking at experience level `exp`: stored as unlocked; true if any.
+    bool CheckCharacterList(int exp);
+    /// The first item level unlocking at experience level `exp`: stored under its family; true if any.
+    bool CheckItemList(int exp);
+    /// Announces the unlock entry `objectToShow`; `yIndex` is the item level it unlocked.
+    void UnlockItem(engine::GameObject& objectToShow, int yIndex);
+
+    // ---- Game over and the in-level store (character_controller_game_over.cpp) ----
+    /// Starts the game-over popup after a failed run (the music slows to pitch 0.5).
     void ShowGameOverPopUp();
+    /// Fades the game-over buttons in and makes them pressable.
+    void ActivateButtons();
+    /// The game-over buttons: records the failed run and saves.
+    void DeactivateButtons();
+    /// Closes the unlock announcement and resumes the results or the game-over popup.
+    void SkipButtonPressed();
+    /// Opens the in-level store behind the loading panel.
+    void StoreButtonPressed();
+    /// The store's back button: closes the store and resumes the flow it interrupted.
+    void StoreClosed();
+    /// The loading panel before the store.
+    engine::Task ShowLoadingScene();
+    /// Fills the loading panel's bar, then opens the store.
+    engine::Task Loading();
+    /// Swaps the loading panel for the store panel.
+    engine::Task ShowStore();
+
+    // ---- In-run effects called by the character (character_controller_obstacles.cpp) ----
     /// The lucky blast touched `coin`.
     void ConvertCoins(engine::GameObject& coin);
     /// A powered character broke `obs`.
@@ -231,9 +304,27 @@ class CharacterControllerScript : public engine::Component {
     /// Text component of `obj`'s child `index`, or null.
     static engine::Text* ChildText(engine::GameObject* obj, int index);
 
+    /// The next step of the honey-pot reveal: pot `order[index]`, or the summary after the last.
+    void RevealHoneyPot(std::vector<int> order, size_t index);
+    /// Star `index` (0..2) of the award, or the finish step once a condition fails.
+    void AwardStar(int index);
+    /// The end of a fill: sparkle, then a level-up, the level-up popup or the hand-off.
+    void FillComplete(float xp, ExperienceBar& temp);
+    /// True at the last experience level that levelXpPercentage has an entry for.
+    bool AtTopLevel() const;
+    /// After an unlock: the results resume after 1 s, the game-over buttons after 0.5 s.
+    void ResumeAfterAnnouncement();
+    /// Hides the score, coins, stars and settings button before a popup.
+    void HideHud();
+    /// The audio source of the "BGMusic" object, or null.
+    static engine::AudioSource* BackgroundMusic();
+    /// The level's results section of the run report.
+    static nlohmann::json& Results();
+
     engine::Ref<CharacterScript> currentScript_;
     int starsTaken_ = 0, honeyPotsTaken_ = 0, powerUpsTaken_ = 0;
     bool runStarted_ = false;
+    bool resultRecorded_ = false;  // a result button or game-over button has been pressed
 };
 
 }  // namespace game

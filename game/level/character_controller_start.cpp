@@ -84,7 +84,14 @@ void CharacterControllerScript::Start() {
     // 9. The character in play.
     SetCharacterInfo();
 
-    engine::RunReport::Section("level")["outcome"] = "running";
+    // The report's level section is this level's; a level played before in the same run moves
+    // to the "levels" list.
+    nlohmann::json& level = engine::RunReport::Section("level");
+    if (level.contains("level")) engine::RunReport::Section("levels").push_back(level);
+    level = nlohmann::json::object();
+    level["level"] = std::to_string(GameManager::selectedStage + 1) + "-" +
+                     std::to_string(GameManager::currentlevelNum + 1);
+    level["outcome"] = "running";
     UpdateReport();
 
     // 10. The tutorial is shown on the first level start ever; the run then begins from Finish.

@@ -6,12 +6,18 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/coin_script.h"
+#include "game/level/completion_pop_up.h"
+#include "game/level/experience_bar.h"
+#include "game/level/game_over_pop_up.h"
+#include "game/level/honey_pot_pop_up.h"
 #include "game/level/large_coin_script.h"
+#include "game/level/level_up_pop_up.h"
 #include "game/level/map_script.h"
 #include "game/level/monster_script.h"
 #include "game/level/power_up_script.h"
 #include "game/level/speed_boost_script.h"
 #include "game/level/spring_board_script.h"
+#include "game/level/unlock_announcement.h"
 
 namespace game {
 
@@ -27,6 +33,13 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(CannonScript);
     BRAMBLE_REGISTER(SpringBoardScript);
     BRAMBLE_REGISTER(Camera2DFollow);
+    // The popups of the end of a run.
+    BRAMBLE_REGISTER(ExperienceBar);
+    BRAMBLE_REGISTER(CompletionPopUp);
+    BRAMBLE_REGISTER(HoneyPotPopUp);
+    BRAMBLE_REGISTER(LevelUpPopUp);
+    BRAMBLE_REGISTER(UnlockAnnouncement);
+    BRAMBLE_REGISTER(GameOverPopUp);
 }
 
 }  // namespace game

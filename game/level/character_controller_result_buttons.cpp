@@ -1,0 +1,210 @@
+// The end of the results: the banner, the all-stars badge and the result buttons, and what a
+// button press records (stars, first completion, the save file) before the scene changes.
+#include <memory>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/run_report.h"
+#include "engine/fx/particle_system.h"
+#include "engine/prefs/prefs.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "game/level/character_controller_script.h"
+#include "game/level/completion_pop_up.h"
+#include "game/level/popup_steps.h"
+#include "game/state/file_save_and_load.h"
+#include "game/state/game_manager.h"
+#include "game/state/pref_keys.h"
+
+namespace game {
+
+using popup_steps::PlayEffect;
+
+namespace {
+
+// Scene numbers of the scene list.
+constexpr int kStageSelectionScene = 1;
+constexpr int kLevelScene = 3;
+// How long the screen fader takes to cover the screen (real seconds).
+constexpr float kFadingTime = 0.8f;
+
+// Saves stage `stage` through the shared save component (or one of its own when the scene has
+// none: the records are process-wide either way).
+void SaveStage(int stage) {
+    if (auto* save = FileSaveAndLoad::instance.get()) {
+        save->SaveDataOfObject(stage);
+    } else {
+        FileSaveAndLoad own;
+        own.SaveDataOfObject(stage);
+    }
+}
+
+// The opening of the next stage at the first finish of a stage's last level: its open flag is
+// set and written, while its stars and honey pots stay as they are.
+void OpenNextStage() {
+    const int next = GameManager::selectedStage + 1;
+    if (next < 0 || static_cast<size_t>(next) >= GameManager::isStageActive.size()) return;
+    GameManager::isStageActive[static_cast<size_t>(next)] = true;
+    // The save copies the run's stars and pots into the record it is given: hold them back so
+    // that the next stage's record only gains its open flag, and give them back for the result.
+    const int stars = GameManager::starsObtainedInLevel;
+    const bool yellow = GameManager::yellowHoneyPotFoundInLevel, blue = GameManager::blueHoneyPotFoundInLevel,
+               red = GameManager::redHoneyPotFoundInLevel;
+    GameManager::starsObtainedInLevel = 0;
+    GameManager::yellowHoneyPotFoundInLevel = GameManager::blueHoneyPotFoundInLevel =
+        GameManager::redHoneyPotFoundInLevel = false;
+    SaveStage(next);
+    GameManager::starsObtainedInLevel = stars;
+    GameManager::yellowHoneyPotFoundInLevel = yellow;
+    GameManager::blueHoneyPotFoundInLevel = blue;
+    GameManager::redHoneyPotFoundInLevel = red;
+}
+
+}  // namespace
+
+void CharacterControllerScript::FinishPopUp(CompletionPopUp& tmp) {
+    // 1. The finish effects: a stage's last level at its first finish gets the stage banner.
+    std::shared_ptr<engine::AudioClip> sound;
+    engine::ParticleSystem* effect = nullptr;
+    std::string banner = "level";
+    if (GameManager::currentlevelNum != GameManager::totalNumberOfLevels - 1) {
+        sound = stageCompleteSound;
+    } else {
+        const int finished = engine::Prefs::GetInt(GameManager::stage);
+        if (finished == 0) {
+            if (tmp.banner) tmp.banner->sprite = stageCompleteSprite;
+            sound = endCompleteSound;
+            effect = stageCompletePS.get();
+            banner = "stage";
+            // From now on the stage counts as finished, and the next stage is open.
+            engine::Prefs::SetInt(GameManager::stage, 1);
+            OpenNextStage();
+        } else if (finished == 1) {
+            if (tmp.banner) tmp.banner->sprite = levelCompleteSprite;
+            sound = stageCompleteSound;
+        } else {
+            banner = "unchanged";
+        }
+    }
+    Results()["banner"] = banner;
+
+    auto self = SelfRef<CharacterControllerScript>();
+    // 5. The buttons fade in together; they are pressable once the last has.
+    auto buttonsIn = [self] {
+        auto* c = self.get();
+        CompletionPopUp* popup = c ? c->completionPopUp.get() : nullptr;
+        if (!popup) return;
+        auto ready = [self] {
+            auto* controller = self.get();
+            if (!controller || !controller->completionPopUp) return;
+            controller->completionPopUp->SetButtonsInteractable(true);
+            Results()["buttonsInteractable"] = true;
+        };
+        engine::Image* last = nullptr;
+        for (auto& button : popup->buttons)
+            if (button)
+                if (auto* image = button->gameObject().GetComponent<engine::Image>()) last = image;
+        if (!last) {
+            ready();
+            return;
+        }
+        for (auto& button : popup->buttons)
+            if (button)
+                if (auto* image = button->gameObject().GetComponent<engine::Image>()) {
+                    auto handle = engine::Tween::Alpha(*image, 1, GameManager::gameSpeed);
+                    if (image == last) handle.OnComplete(ready);
+                }
+    };
+    // 3-4. The sound and effect, then the badge when all three stars were won, or as long a pause.
+    auto afterBanner = [self, sound,
+                        effectRef = effect ? effect->SelfRef<engine::ParticleSystem>()
+                                           : engine::Ref<engine::ParticleSystem>(),
+                        buttonsIn] {
+        auto* c = self.get();
+        CompletionPopUp* popup = c ? c->completionPopUp.get() : nullptr;
+        if (!popup) return;
+        if (sound) PlayEffect(sound);
+        if (effectRef) effectRef->Play();
+        engine::GameObject* badge = popup->badge.get();
+        engine::Image* badgeImage = badge ? badge->GetComponent<engine::Image>() : nullptr;
+        if (c->allStars && badge && badgeImage) {
+            badge->SetActive(true);
+            engine::Tween::Alpha(*badgeImage, 1, GameManager::gameSpeed).OnComplete([self, buttonsIn] {
+                auto* controller = self.get();
+                CompletionPopUp* shown = controller ? controller->completionPopUp.get() : nullptr;
+                if (!shown) return;
+                if (auto* anim = shown->badge ? shown->badge->GetComponent<engine::Animator>() : nullptr)
+                    anim->SetEnabled(true);
+                if (auto* ps = shown->badgePS.get()) ps->Play();
+                buttonsIn();
+            });
+        } else {
+            engine::Tween::Value(popup->gameObject(), 0, 1, GameManager::gameSpeed, [](float) {
+            }).OnComplete(buttonsIn);
+        }
+    };
+    // 2. The banner fades in.
+    if (tmp.banner)
+        engine::Tween::Alpha(*tmp.banner, 1, GameManager::gameSpeed).OnComplete(afterBanner);
+    else
+        afterBanner();
+}
+
+void CharacterControllerScript::CompletionPopUpButtonPressed() {
+    // Only the first press counts: the buttons lock at once.
+    if (resultRecorded_) return;
+    resultRecorded_ = true;
+    if (auto* popup = completionPopUp.get()) popup->SetButtonsInteractable(false);
+    UpdateInfo();
+    SaveStage(GameManager::selectedStage);
+    Results()["saved"] = true;
+}
+
+void CharacterControllerScript::UpdateInfo() {
+    GameManager::starsObtainedInLevel = starCount;
+    if (!levelMapObject) return;
+    // A level's first completion marks it and opens the next level of the stage.
+    const std::string& levelKey = levelMapObject->name;
+    if (engine::Prefs::GetInt(levelKey) == 0) {
+        engine::Prefs::SetInt(levelKey, 1);
+        engine::Prefs::SetInt(GameManager::stageName, engine::Prefs::GetInt(GameManager::stageName) + 1);
+        Results()["firstCompletion"] = true;
+    }
+}
+
+void CharacterControllerScript::ReplayPressed() {
+    GameManager::replayButtonPressed = true;
+    Results()["pressed"] = "replay";
+}
+
+void CharacterControllerScript::NextButtonPressed() {
+    GameManager::nextButtonPressed = true;
+    int sceneNumber = kLevelScene;
+    // After a stage's tenth level (or the last level the scene holds) the stage selection follows.
+    const bool noMoreMaps = GameManager::currentlevelNum + 1 >= static_cast<int>(levelMaps.size());
+    if (GameManager::currentlevelNum > 8 || noMoreMaps) {
+        GameManager::nextButtonPressed = false;
+        sceneNumber = kStageSelectionScene;
+    } else {
+        ++GameManager::currentlevelNum;
+    }
+    Results()["pressed"] = "next";
+    StartCoroutine(NextScene(sceneNumber));
+}
+
+void CharacterControllerScript::LeaveToScene(int sceneNumber) {
+    if (!Results().contains("pressed")) Results()["pressed"] = "scene " + std::to_string(sceneNumber);
+    StartCoroutine(NextScene(sceneNumber));
+}
+
+engine::Task CharacterControllerScript::NextScene(int sceneNumber) {
+    co_await engine::WaitForSeconds{0.8f};
+    // The fade-out of the screen fader runs while this waits.
+    co_await engine::WaitForSecondsRealtime{kFadingTime};
+    Results()["leftTo"] = sceneNumber;
+    engine::Engine::Get().LoadScene(sceneNumber);
+}
+
+}  // namespace game

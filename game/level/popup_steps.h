@@ -1,0 +1,46 @@
+// Small steps the level controller's popups share: playing an effect, sliding a part to a height
+// and dimming the level behind a popup.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/game_object.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "game/state/game_manager.h"
+#include "game/state/sound_manager.h"
+
+namespace game::popup_steps {
+
+/// Plays `clip` on the shared sound player, if there is one.
+inline void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
+    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
+}
+
+/// `obj`'s local position with y replaced (x kept, z 0): where the popups' parts slide to.
+inline engine::Vec3 AtY(engine::GameObject& obj, float y) {
+    return {obj.transform().LocalPosition().x, y, 0};
+}
+
+/// Fades the picture that dims the level behind the popups to `alpha` over gameSpeed, then runs
+/// `then` (at once when there is no picture).
+inline void DimBackground(engine::GameObject* bg, float alpha, std::function<void()> then) {
+    if (bg) {
+        bg->SetActive(true);
+        if (auto* image = bg->GetComponent<engine::Image>()) {
+            engine::Tween::Alpha(*image, alpha, GameManager::gameSpeed).OnComplete(std::move(then));
+            return;
+        }
+        if (auto* sprite = bg->GetComponent<engine::SpriteRenderer>()) {
+            engine::Tween::Alpha(*sprite, alpha, GameManager::gameSpeed).OnComplete(std::move(then));
+            return;
+        }
+    }
+    then();
+}
+
+}  // namespace game::popup_steps
