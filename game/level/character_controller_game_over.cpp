@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "game/ads/mob_ads_network.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
@@ -21,9 +22,6 @@ namespace game {
 using popup_steps::DimBackground;
 
 namespace {
-
-// How long the screen fader takes to cover or clear the screen (real seconds).
-constexpr float kFadingTime = 0.8f;
 
 void SetActive(engine::GameObject* obj, bool on) {
     if (obj) obj->SetActive(on);
@@ -165,13 +163,18 @@ void CharacterControllerScript::StoreButtonPressed() {
 
 engine::Task CharacterControllerScript::ShowLoadingScene() {
     co_await engine::WaitForSeconds{0.5f};
-    co_await engine::WaitForSecondsRealtime{kFadingTime};  // the screen fades out meanwhile
+    popup_steps::Fade(1);
+    co_await engine::WaitForSecondsRealtime{popup_steps::FadingTime()};
     SetActive(loadingScene.get(), true);
-    // With an advert due the panel says so (the banner shows beneath it); otherwise the plain text.
+    // With an advert due the panel says so and the banner shows; otherwise the plain text.
     SetActive(loadingText.get(), !GameManager::showAds);
     SetActive(loadingAdText.get(), GameManager::showAds);
-    if (GameManager::showAds) GameManager::isBannerHide = false;
+    if (GameManager::showAds) {
+        if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
+        GameManager::isBannerHide = false;
+    }
     Results()["loadingPanel"] = GameManager::showAds ? "advert" : "plain";
+    popup_steps::Fade(-1);
     StartCoroutine(Loading());
 }
 
@@ -184,6 +187,7 @@ engine::Task CharacterControllerScript::Loading() {
         if (fill >= 0.5f && GameManager::showAds) {
             GameManager::showAds = false;  // the advert's turn is taken once, half-way
         } else if (fill >= 1) {
+            if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
             GameManager::isBannerHide = true;
             if (bar) bar->fillAmount = 1;
             StartCoroutine(ShowStore());
@@ -195,13 +199,15 @@ engine::Task CharacterControllerScript::Loading() {
 
 engine::Task CharacterControllerScript::ShowStore() {
     co_await engine::WaitForSeconds{0.5f};
-    co_await engine::WaitForSecondsRealtime{kFadingTime};  // the screen fades out meanwhile
+    popup_steps::Fade(1);
+    co_await engine::WaitForSecondsRealtime{popup_steps::FadingTime()};
     SetActive(loadingScene.get(), false);
     Results()["store"] = "open";
     if (store)
         store->SetActive(true);
     else
         StoreClosed();  // a scene without a store panel goes straight back
+    popup_steps::Fade(-1);
 }
 
 void CharacterControllerScript::StoreClosed() {

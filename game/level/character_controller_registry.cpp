@@ -123,7 +123,6 @@ BRAMBLE_COMPONENT(CharacterControllerScript) {
         .Method("UpdateInfo", &C::UpdateInfo)
         .Method("ReplayPressed", &C::ReplayPressed)
         .Method("NextButtonPressed", &C::NextButtonPressed)
-        .Method("LeaveToScene", &C::LeaveToScene)
         .Method("LevelUp", &C::LevelUp)
         .Method("ActivateButtons", &C::ActivateButtons)
         .Method("DeactivateButtons", &C::DeactivateButtons)

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/core/engine.h"
 #include "engine/core/run_report.h"
 #include "engine/fx/particle_system.h"
 #include "engine/prefs/prefs.h"
@@ -14,6 +13,8 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/completion_pop_up.h"
 #include "game/level/popup_steps.h"
+#include "game/menus/loading_scene.h"
+#include "game/menus/scene_numbers.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
 #include "game/state/pref_keys.h"
@@ -23,12 +24,6 @@ namespace game {
 using popup_steps::PlayEffect;
 
 namespace {
-
-// Scene numbers of the scene list.
-constexpr int kStageSelectionScene = 1;
-constexpr int kLevelScene = 3;
-// How long the screen fader takes to cover the screen (real seconds).
-constexpr float kFadingTime = 0.8f;
 
 // Saves stage `stage` through the shared save component (or one of its own when the scene has
 // none: the records are process-wide either way).
@@ -186,7 +181,7 @@ void CharacterControllerScript::NextButtonPressed() {
     const bool noMoreMaps = GameManager::currentlevelNum + 1 >= static_cast<int>(levelMaps.size());
     if (GameManager::currentlevelNum > 8 || noMoreMaps) {
         GameManager::nextButtonPressed = false;
-        sceneNumber = kStageSelectionScene;
+        sceneNumber = kMainSelectionScene;
     } else {
         ++GameManager::currentlevelNum;
     }
@@ -194,17 +189,12 @@ void CharacterControllerScript::NextButtonPressed() {
     StartCoroutine(NextScene(sceneNumber));
 }
 
-void CharacterControllerScript::LeaveToScene(int sceneNumber) {
-    if (!Results().contains("pressed")) Results()["pressed"] = "scene " + std::to_string(sceneNumber);
-    StartCoroutine(NextScene(sceneNumber));
-}
-
 engine::Task CharacterControllerScript::NextScene(int sceneNumber) {
     co_await engine::WaitForSeconds{0.8f};
-    // The fade-out of the screen fader runs while this waits.
-    co_await engine::WaitForSecondsRealtime{kFadingTime};
+    popup_steps::Fade(1);
+    co_await engine::WaitForSecondsRealtime{popup_steps::FadingTime()};
     Results()["leftTo"] = sceneNumber;
-    engine::Engine::Get().LoadScene(sceneNumber);
+    LoadingScene::LoadScene(sceneNumber);
 }
 
 }  // namespace game

@@ -237,8 +237,6 @@ class CharacterControllerScript : public engine::Component {
     void NextButtonPressed();
     /// Leaves the level scene for scene `sceneNumber` through the loading screen.
     engine::Task NextScene(int sceneNumber);
-    /// A button's way out of the level scene: starts NextScene(`sceneNumber`).
-    void LeaveToScene(int sceneNumber);
 
     // ---- Experience (character_controller_experience.cpp) ----
     /// The run's experience as a share of one bar: the distance covered over the level's length,

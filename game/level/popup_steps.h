@@ -1,5 +1,5 @@
-// Small steps the level controller's popups share: playing an effect, sliding a part to a height
-// and dimming the level behind a popup.
+// Small steps the level controller's popups share: sliding a part to a height, dimming the level
+// behind a popup and the screen fader's fades.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
+#include "game/menus/screen_fader.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
 
@@ -18,7 +19,18 @@ namespace game::popup_steps {
 
 /// Plays `clip` on the shared sound player, if there is one.
 inline void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip) {
-    if (auto* sound = SoundManager::instance.get()) sound->PlayEffect(clip);
+    SoundManager::Effect(clip);
+}
+
+/// Starts the screen fader's fade-out (+1) or fade-in (-1), if the scene has a fader.
+inline void Fade(int direction) {
+    if (auto* fader = ScreenFader::instance.get()) fader->sceneLoaded(direction);
+}
+
+/// How long the callers of a fade wait for it, in real seconds: the fader's own time.
+inline float FadingTime() {
+    auto* fader = ScreenFader::instance.get();
+    return fader ? fader->FadingSpeed : ScreenFader{}.FadingSpeed;
 }
 
 /// `obj`'s local position with y replaced (x kept, z 0): where the popups' parts slide to.

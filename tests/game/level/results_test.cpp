@@ -1,6 +1,7 @@
 // The results of a completed run: the chain from the finish to the result buttons, the star
 // thresholds, the honey-pot reveal, the stage finish and what a button press records.
 #include "end_of_run_fixture.h"
+#include "game/menus/loading_scene.h"
 #include "game/state/my_stage_data.h"
 
 namespace game::testing {
@@ -197,6 +198,7 @@ TEST_F(ResultsTest, NextGoesToTheFollowingLevelOrAfterTheTenthToTheStageSelectio
         EXPECT_FALSE(Results().contains("leftTo"));
         Run(0.2f);
         EXPECT_EQ(Results()["leftTo"], c.scene);
+        EXPECT_EQ(LoadingScene::SceneNumber, c.scene);  // through the loading screen
     }
 }
 
