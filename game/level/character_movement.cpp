@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/run_report.h"
 #include "engine/core/time.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/sprite_mesh_part.h"
@@ -165,6 +166,8 @@ void CharacterScript::Jumping() {
         gotSpeedBoost = false;
         playOnce = true;
         isJumping = true;
+        auto& jumps = engine::RunReport::Section("level")["jumps"];
+        jumps = jumps.is_number() ? jumps.get<int>() + 1 : 1;
     }
     // Hold: the upward speed lasts while the touch is held, up to jumpTime.
     if (isJumping) {
