@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/ads/ad_network.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -50,11 +51,20 @@ AdCreative::AdCreative(const std::string& templateName, std::function<void()> on
 }
 
 AdCreative::~AdCreative() {
-    if (root_ && Engine::Exists()) Engine::Get().Destroy(root_.get());
+    // The network removes the copy at its next frame, inside the frame loop: an advert may go away
+    // while the engine is unloading everything, when destroying an object at once is not safe.
+    if (!root_) return;
+    if (AdNetwork* network = AdNetwork::Current()) network->Retire(root_);
 }
 
 void AdCreative::SetCountdown(const std::string& text) {
     if (countdown_) countdown_->text = text;
+}
+
+void AdCreative::ShowRewarded() {
+    if (!root_) return;
+    if (GameObject* watching = FindNamed(*root_, "Watching")) watching->SetActive(false);
+    if (GameObject* rewarded = FindNamed(*root_, "Rewarded")) rewarded->SetActive(true);
 }
 
 void AdCreative::PlaceAtBottom() {

@@ -53,6 +53,7 @@ AdNetwork::~AdNetwork() {
     // Creatives go first: their objects may still be alive when a test ends the network early.
     banners_.clear();
     full_ = {};
+    retired_.clear();
     gCurrent = previous_;
 }
 
@@ -160,7 +161,15 @@ void AdNetwork::Dismiss(const Ad& ad) {
     if (full_.ad == &ad) full_ = {};
 }
 
+void AdNetwork::Retire(Ref<GameObject> root) {
+    retired_.push_back(std::move(root));
+}
+
 void AdNetwork::BeginFrame() {
+    // Inside the frame, so the objects go at its end like any destroyed object.
+    for (auto& root : retired_)
+        if (root) Engine::Get().Destroy(root.get());
+    retired_.clear();
     Advance(Time::unscaledDeltaTime());
     DeliverQueued();
 }
@@ -195,7 +204,8 @@ void AdNetwork::Advance(float dt) {
         full_.left -= dt;
         if (full_.left <= kDue) {
             full_.rewarded = true;
-            full_.creative->SetCountdown("Reward earned!");
+            full_.creative->SetCountdown("0");
+            full_.creative->ShowRewarded();
             if (auto ad = full_.weak.lock()) ad->Raise(AdEvent::EarnedReward);
         } else {
             full_.creative->SetCountdown(std::to_string(static_cast<int>(std::ceil(full_.left))));

@@ -93,6 +93,8 @@ class AdNetwork : public System {
     bool ShowFullScreen(Ad& ad);
     /// Takes `ad` off the screen without an event (the advert is going away).
     void Dismiss(const Ad& ad);
+    /// Destroys a creative's objects at the start of the next frame.
+    void Retire(Ref<GameObject> root);
 
     AdNetworkSettings settings;
 
@@ -124,6 +126,7 @@ class AdNetwork : public System {
     std::vector<PendingInit> inits_;
     std::vector<PendingLoad> loads_;
     std::map<const Banner*, std::unique_ptr<AdCreative>> banners_;
+    std::vector<Ref<GameObject>> retired_;
     FullScreen full_;
     std::mt19937 rng_;
     bool initialized_ = false;

@@ -1,7 +1,9 @@
 // The drawing passes of a frame: world through the camera, canvases, immediate-mode items.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -46,6 +48,52 @@ class ClipState {
 void Tint(SDL_Texture* tex, Color c) {
     SDL_SetTextureColorMod(tex, Channel(c.r), Channel(c.g), Channel(c.b));
     SDL_SetTextureAlphaMod(tex, Channel(c.a));
+}
+
+// SDL's software renderer (headless pictures) can end the process when it fills large textured
+// triangles (a full-screen picture, or a 900 x 640 panel stretched to 1100 x 760). Interface
+// pictures are mostly upright rectangles: those are copied as rectangles instead, which gives the
+// same picture. Returns false when the mesh is not such a rectangle of one colour.
+bool CopyAsRectangle(SDL_Renderer* r, SDL_Texture* tex, const std::vector<SDL_Vertex>& v, const int* idx,
+                     std::uint32_t indexCount) {
+    if (v.size() != 4 || indexCount != 6) return false;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (const auto& p : v) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+        if (std::memcmp(&p.color, &v[0].color, sizeof p.color) != 0) return false;
+    }
+    // Every corner on the rectangle's corners, and the texture mapped without turning.
+    const SDL_Vertex* at[2][2] = {};
+    for (const auto& p : v) {
+        bool left = p.position.x == x0, top = p.position.y == y0;
+        if (!left && p.position.x != x1) return false;
+        if (!top && p.position.y != y1) return false;
+        at[left ? 0 : 1][top ? 0 : 1] = &p;
+    }
+    for (auto& col : at)
+        for (auto* p : col)
+            if (!p) return false;
+    if (at[0][0]->tex_coord.x != at[0][1]->tex_coord.x || at[1][0]->tex_coord.x != at[1][1]->tex_coord.x ||
+        at[0][0]->tex_coord.y != at[1][0]->tex_coord.y || at[0][1]->tex_coord.y != at[1][1]->tex_coord.y)
+        return false;
+    (void)idx;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    float u0 = at[0][0]->tex_coord.x, u1 = at[1][0]->tex_coord.x;
+    float t0 = at[0][0]->tex_coord.y, t1 = at[0][1]->tex_coord.y;
+    int flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (t0 > t1 ? SDL_FLIP_VERTICAL : 0);
+    SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * static_cast<float>(tw))),
+                 static_cast<int>(std::lround(std::min(t0, t1) * static_cast<float>(th))),
+                 static_cast<int>(std::lround(std::fabs(u1 - u0) * static_cast<float>(tw))),
+                 static_cast<int>(std::lround(std::fabs(t1 - t0) * static_cast<float>(th)))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    const SDL_Color c = v[0].color;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return true;
 }
 
 }  // namespace
@@ -143,6 +191,9 @@ void Renderer::DrawPass(const DrawList::Pass& pass, bool canvasSpace) {
             verts[i] = {toScreen(v.pos), ToSdl(v.color), {v.uv.x, v.uv.y}};
         }
         SDL_Texture* tex = it.sprite ? it.sprite->TextureFor(r) : nullptr;
+        if (tex && options_.headless &&
+            CopyAsRectangle(r, tex, verts, pass.indices.data() + it.firstIndex, it.indexCount))
+            continue;
         if (tex) Tint(tex, {1, 1, 1, 1});
         SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()),
                            pass.indices.data() + it.firstIndex, static_cast<int>(it.indexCount));
