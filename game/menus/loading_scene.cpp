@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
+#include "game/ads/mob_ads_network.h"
 #include "game/menus/scene_numbers.h"
 #include "game/menus/screen_fader.h"
 #include "game/state/game_manager.h"
@@ -28,6 +29,10 @@ void LoadingScene::Start() {
     if (auto* bar = LoadingBar.get()) bar->fillAmount = 0;
     barFilled = false;
     LoadingTime = 0.2f;
+    if (GameManager::mobAdsInitialized && GameManager::isBannerHide) {
+        if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
+        GameManager::isBannerHide = false;
+    }
     bool ads = GameManager::showAds;
     if (auto* o = loadingTextObject.get()) o->SetActive(!ads);
     if (auto* o = adsTextObject.get()) o->SetActive(ads);
@@ -43,6 +48,7 @@ void LoadingScene::Update() {
         if (fill * 100 >= 50 && GameManager::showAds) {
             // The interstitial is due: asked for once, in the first frame at half or more.
             GameManager::showAds = false;
+            if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
         }
     } else if (!barFilled) {
         barFilled = true;

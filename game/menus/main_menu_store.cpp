@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/device/device.h"
 #include "engine/ui/image.h"
+#include "game/ads/mob_ads_network.h"
 #include "game/menus/main_menu_script.h"
 #include "game/menus/screen_fader.h"
 #include "game/state/game_manager.h"
@@ -48,6 +49,7 @@ engine::Task MainMenuScript::ShowLoadingScene() {
     if (GameManager::showAds) {
         Show(loadingText, false);
         Show(loadingAdText, true);
+        if (auto* ads = MobAdsNetwork::instance.get()) ads->showBanner();
         GameManager::isBannerHide = false;
     } else {
         Show(loadingText, true);
@@ -68,7 +70,9 @@ engine::Task MainMenuScript::Loading() {
         if (bar) bar->fillAmount = fill;
         if (fill >= 0.5f && GameManager::showAds) {
             GameManager::showAds = false;  // the interstitial is asked for once, at half
+            if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
         } else if (fill >= 1) {
+            if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
             GameManager::isBannerHide = true;
             if (bar) bar->fillAmount = 1;
             StartCoroutine(ShowStore());

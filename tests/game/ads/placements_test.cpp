@@ -1,0 +1,159 @@
+// Ad placements on the real scenes: the banner from scene to scene, the privacy popup and the
+// free-coins offer.
+#include "engine/audio/audio_source.h"
+#include "game/ads/ads_script.h"
+#include "game/ads/rewarded_video_script.h"
+#include "tests/game/ads/ads_scene_fixture.h"
+
+namespace game::testing {
+namespace {
+
+constexpr const char* kMainMenu = "1. Main Menu Scene";
+constexpr const char* kStageSelection = "2. Main Selection Scene";
+
+bool BannerVisible() {
+    return MobAdsNetwork::bannerView && MobAdsNetwork::bannerView->visible();
+}
+
+TEST_F(AdsSceneTest, ASceneWithoutTheBannerHidesItAndTheNextSceneWithItShowsItAgain) {
+    Open(kMainMenu);  // showBannerAd false: the banner loading at start stays hidden
+    Run(1.0f);
+    ASSERT_TRUE(MobAdsNetwork::bannerView);
+    EXPECT_FALSE(BannerVisible());
+    EXPECT_TRUE(GameManager::isBannerHide);
+    Open(kStageSelection);  // showBannerAd true
+    Run(0.1f);
+    EXPECT_TRUE(BannerVisible());
+    EXPECT_FALSE(GameManager::isBannerHide);
+    Open(kMainMenu);
+    Run(0.1f);
+    EXPECT_FALSE(BannerVisible());
+    // Shown only by a scene that wants it while it is hidden: a caller's show in between stays.
+    MobAdsNetwork::instance->showBanner();
+    GameManager::isBannerHide = false;
+    Open(kStageSelection);
+    Run(0.1f);
+    EXPECT_TRUE(BannerVisible());
+}
+
+TEST_F(AdsSceneTest, AcknowledgedPrivacyPopupLeavesOtherSoundsAtHalfVolume) {
+    Open(kMainMenu);
+    Run(0.05f);
+    auto volumeOf = [&](const char* name) {
+        auto& source = engine->CreateObject(name).AddComponent<engine::AudioSource>();
+        source.volume = 1;
+        return &source;
+    };
+    engine::AudioSource* music = volumeOf("BGMusic");
+    engine::AudioSource* player = volumeOf("SoundManager");
+    engine::AudioSource* birds = volumeOf("Birds");
+    auto& ads = Get<AdsScript>("/Ads");
+    ads.PrivacyPolicyButtonPressed();
+    EXPECT_TRUE(At("/Ads/Privacy PopUp/Popup").activeSelf());
+    Click("/Ads/Privacy PopUp/Popup/Panel/OK");
+    EXPECT_FALSE(At("/Ads/Privacy PopUp/Popup").activeSelf());
+    EXPECT_EQ(engine::Prefs::GetInt("Consent"), 1);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_EQ(birds->volume, 0.5f);
+    EXPECT_EQ(music->volume, 1);
+    EXPECT_EQ(player->volume, 1);
+}
+
+TEST_F(AdsSceneTest, TheAutomaticPopupWaitsASecondThenStopsTimeAndMutesTheOtherSounds) {
+    GameManager::showPopUp = true;
+    Open(kMainMenu);
+    auto& birds = engine->CreateObject("Birds").AddComponent<engine::AudioSource>();
+    Run(0.9f);
+    EXPECT_FALSE(At("/Ads/Privacy PopUp/Popup").activeSelf());
+    Run(0.2f);
+    EXPECT_TRUE(At("/Ads/Privacy PopUp/Popup").activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_EQ(birds.volume, 0);
+    Click("/Ads/Privacy PopUp/Popup/Panel/OK");
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_EQ(birds.volume, 0.5f);
+}
+
+/// The free-coins offer copied into the main menu, with one offer button.
+class OfferTest : public AdsSceneTest {
+  public:
+    void SetUp() override {
+        AdsSceneTest::SetUp();
+        engine::Prefs::SetInt("ConsentSet", 1);  // a choice from an earlier start: no consent panel
+        Open(kMainMenu);
+        Run(1.0f);  // the ad service is up and its video loaded
+        auto t = engine::Assets::Load<engine::Template>("Free Coins Offer");
+        ASSERT_TRUE(t);
+        engine::GameObject* root = engine->Instantiate(*t, {0, 0, 0});
+        ASSERT_TRUE(root);
+        offer = root->GetComponent<RewardedVideoScript>();
+        auto& b = engine->CreateObject("Free Coins Button").AddComponent<engine::Button>();
+        offer->videoAdButton = {b.SelfRef<engine::Button>()};
+        button = &b;
+        engine::Prefs::SetInt("TotalCoins", 40);
+        Run(0.05f);
+    }
+    bool Shown(const char* popup) { return At(std::string("/Free Coins Offer/") + popup).activeSelf(); }
+
+    RewardedVideoScript* offer = nullptr;
+    engine::Button* button = nullptr;
+};
+
+TEST_F(OfferTest, WithoutNetworkTheNoInternetPopupShowsAndItsOkRestoresTimeAndButtons) {
+    offer->VideoAdButtonPressed(0);
+    EXPECT_TRUE(Shown("Offer"));
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_FALSE(button->interactable);
+    engine::Device::SetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    Click("/Free Coins Offer/Offer/Panel/Watch");
+    EXPECT_FALSE(Shown("Offer"));
+    EXPECT_TRUE(Shown("No Internet"));
+    Click("/Free Coins Offer/No Internet/Panel/OK");
+    EXPECT_FALSE(Shown("No Internet"));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(button->interactable);
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 40);
+}
+
+TEST_F(OfferTest, AWatchedVideoAddsTheCoinsAndGivesTimeAndButtonsBack) {
+    EXPECT_EQ(TextOf("/Free Coins Offer/Offer/Panel/Body"), "Watch a short video and get 100 coins.");
+    offer->VideoAdButtonPressed(0);
+    Click("/Free Coins Offer/Offer/Panel/Watch");
+    ASSERT_NE(network->fullScreenAd(), nullptr);
+    Run(5.2f);  // the whole video, in real time while the game is stopped
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 140);
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(button->interactable);
+    EXPECT_FALSE(Shown("Offer"));
+    network->CloseFullScreen();
+    Run(0.1f);
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 140);  // closing adds nothing more
+}
+
+TEST_F(OfferTest, AVideoClosedEarlyGrantsNothingAndLeavesTheOfferOpen) {
+    offer->VideoAdButtonPressed(0);
+    Click("/Free Coins Offer/Offer/Panel/Watch");
+    Run(1.0f);
+    network->CloseFullScreen();
+    Run(6.0f);
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 40);
+    EXPECT_TRUE(Shown("Offer"));
+    Click("/Free Coins Offer/Offer/Panel/No");
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(button->interactable);
+}
+
+TEST_F(OfferTest, NoVideoReadyShowsTheNotAvailablePopup) {
+    MobAdsNetwork::rewardedAd = nullptr;
+    offer->VideoAdButtonPressed(0);
+    Click("/Free Coins Offer/Offer/Panel/Watch");
+    EXPECT_TRUE(Shown("Not Available"));
+    Click("/Free Coins Offer/Not Available/Panel/OK");
+    EXPECT_FALSE(Shown("Not Available"));
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(button->interactable);
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 40);
+}
+
+}  // namespace
+}  // namespace game::testing
