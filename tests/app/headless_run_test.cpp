@@ -186,8 +186,10 @@ TEST_F(HeadlessRunTest, TheFirstVisitOfTheStageSelectionWritesTheFirstSaveFile) 
 TEST_F(HeadlessRunTest, ANewPlayerClicksFromTheMainMenuToLevelOneThroughEveryScreen) {
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/menus-to-1-1.json";
     fs::path data = dir / "D", report = dir / "r.json";
-    RunResult r =
-        Game("--headless --input " + Q(input) + " --report " + Q(report) + " --data-dir " + Q(data));
+    // Offline, so that no advert comes between the screens; the first click answers the consent
+    // panel that a new player meets.
+    RunResult r = Game("--headless --network none --input " + Q(input) + " --report " + Q(report) +
+                       " --data-dir " + Q(data));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
     EXPECT_EQ(j["scene"], "4. Vizar Ezev Level Scene");

@@ -12,6 +12,7 @@ class AdsSceneTest : public MenuTest {
   public:
     void SetUp() override {
         MenuTest::SetUp();
+        engine::Prefs::DeleteKey("ConsentSet");  // a first start: no consent choice yet
         engine::ads::AdNetworkSettings s;
         s.initLatency = 0.2f;
         s.loadLatency = 0.5f;

@@ -1,5 +1,6 @@
 // Consent on the real main menu: the consent panel, "ConsentSet" at every start, and what the
 // ad requests carry afterwards.
+#include "game/ads/ads_script.h"
 #include "game/ads/concent_and_policy.h"
 #include "tests/game/ads/ads_scene_fixture.h"
 
@@ -57,7 +58,7 @@ TEST_F(AdsSceneTest, EveryMainMenuStartWithNetworkStoresConsentSetZero) {
         Run(0.05f);
         EXPECT_EQ(engine::Prefs::GetInt("ConsentSet"), c.expected);
         EXPECT_EQ(GameManager::mobAdsInitialized, c.online);
-        EXPECT_EQ(GameManager::showAds, c.online);
+        EXPECT_EQ(GameManager::showAds, c.online && Get<AdsScript>("/Ads").showInterstitialAd);
     }
 }
 

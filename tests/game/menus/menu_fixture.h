@@ -48,6 +48,8 @@ class MenuTest : public ::testing::Test {
         engine::Device::SetReachabilityOverride(engine::NetworkReachability::NotReachable);
         ASSERT_TRUE(store.Open(engine::PreferenceStore::inMemory));
         engine::Prefs::Bind(&store);
+        // A consent choice from an earlier start, so the consent panel leaves the menu free.
+        engine::Prefs::SetInt("ConsentSet", 0);
         const std::string content = BRAMBLE_SOURCE_DIR "/content";
         engine::Assets::SetContentRoot(content);
         std::string error;
