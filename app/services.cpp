@@ -77,16 +77,37 @@ void Services::BeforeFrame(long long frame, bool lastFrame) {
 
 bool Services::RunIsOver(long long frame) {
     if (!options_.headless || options_.frames) return false;
-    // A headless run without --frames goes on until the level's results or game-over popup has
-    // been up for a second, so a scripted run ends by itself; anything else stops at the cap.
+    // A headless run without --frames goes on until the level's results or game-over buttons
+    // have been up for a second, so a scripted run ends by itself; anything else stops at the cap.
     constexpr long long kCapFrames = 5 * 60 * 60;  // five minutes of game time
     if (frame >= kCapFrames) return true;
     const auto& sections = engine::RunReport::Sections();
     auto level = sections.find("level");
+    // A level started anew (a replay, the next level) is watched from its start.
+    std::string which = level != sections.end() ? level->value("level", std::string()) : std::string();
+    auto played = sections.find("levels");
+    if (played != sections.end()) which += "#" + std::to_string(played->size());
+    if (which != levelName_) {
+        levelName_ = which;
+        popupFrame_ = readyFrame_ = -1;
+        bestDistance_ = 0;
+        progressFrame_ = frame;
+    }
     bool popup = level != sections.end() &&
                  (level->value("completionPopUp", false) || level->value("gameOverPopUp", false));
     if (popup && popupFrame_ < 0) popupFrame_ = frame;
-    if (popupFrame_ >= 0) return frame - popupFrame_ >= 60;
+    if (popupFrame_ >= 0) {
+        // The popup's chain plays to its buttons. With no scripted input left to press one, the
+        // run ends a second after they can be pressed; a press leaves the scene (or a minute is up).
+        auto results = level->find("results");
+        bool ready = results != level->end() && results->value("buttonsInteractable", false) &&
+                     !results->value("saved", false);
+        if (ready && script_.Remaining() == 0) {
+            if (readyFrame_ < 0) readyFrame_ = frame;
+            return frame - readyFrame_ >= 60;
+        }
+        return frame - popupFrame_ >= 60 * 60;
+    }
     // Nothing moves any more (a character stuck at an obstacle, a tutorial nobody closes):
     // ten seconds without progress end the run too.
     float distance = level != sections.end() ? level->value("distance", 0.0f) : 0.0f;

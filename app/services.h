@@ -47,6 +47,8 @@ class Services {
     ScriptedInput script_;
     bool ok_ = true;
     long long popupFrame_ = -1;
+    long long readyFrame_ = -1;
+    std::string levelName_;
     long long progressFrame_ = 0;
     float bestDistance_ = 0;
     std::string sceneName_;

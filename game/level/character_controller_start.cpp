@@ -87,7 +87,11 @@ void CharacterControllerScript::Start() {
     // The report's level section is this level's; a level played before in the same run moves
     // to the "levels" list.
     nlohmann::json& level = engine::RunReport::Section("level");
-    if (level.contains("level")) engine::RunReport::Section("levels").push_back(level);
+    if (level.contains("level")) {
+        nlohmann::json& played = engine::RunReport::Section("levels");
+        if (!played.is_array()) played = nlohmann::json::array();
+        played.push_back(level);
+    }
     level = nlohmann::json::object();
     level["level"] = std::to_string(GameManager::selectedStage + 1) + "-" +
                      std::to_string(GameManager::currentlevelNum + 1);

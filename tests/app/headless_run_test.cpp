@@ -238,4 +238,65 @@ TEST_F(HeadlessRunTest, ANewPlayerClicksFromTheMainMenuToLevelOneThroughEveryScr
     EXPECT_TRUE(fs::exists(data / "BrambleDashSaveData.dat"));
 }
 
+// The stage records of the save file in `data`.
+std::vector<game::MyStageData> SavedStages(const fs::path& data) {
+    std::ifstream in(data / "BrambleDashSaveData.dat", std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto stages = game::DecodeStageData(bytes);
+    EXPECT_TRUE(stages.Ok()) << stages.Error().Describe();
+    return stages.Ok() ? stages.Value() : std::vector<game::MyStageData>{};
+}
+
+TEST_F(HeadlessRunTest, FinishingLevelOneShowsTheResultsAndNextStartsLevelTwo) {
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish-next.json";
+    fs::path data = dir / "D", report = dir / "r.json";
+    RunResult r = Game("--headless --level 1-1 --input " + Q(input) + " --report " + Q(report) +
+                       " --data-dir " + Q(data));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json sections = nlohmann::json::parse(std::ifstream(report))["sections"];
+    ASSERT_EQ(sections["levels"].size(), 1u) << sections.dump();
+    nlohmann::json first = sections["levels"][0], results = first["results"];
+    EXPECT_EQ(first["level"], "1-1");
+    EXPECT_EQ(first["outcome"], "finished");
+    EXPECT_EQ(results["buttonsInteractable"], true) << results.dump();
+    EXPECT_EQ(results["totalCoins"], results["totalCoinsBefore"].get<int>() + first["coins"].get<int>());
+    EXPECT_EQ(results["starsAwarded"], 3) << results.dump();  // the path takes everything
+    EXPECT_EQ(results["potsFound"], 3);
+    EXPECT_EQ(results["pressed"], "next");
+    EXPECT_EQ(results["firstCompletion"], true);
+    EXPECT_GT(results["experienceAfter"].get<double>(), results["experienceBefore"].get<double>());
+    // The save file holds the stars and the pots, and the next level is under way.
+    auto stages = SavedStages(data);
+    ASSERT_EQ(stages.size(), 2u);
+    EXPECT_EQ(stages[0].numberOfStarsObtainedInEachLevel[0], 3);
+    EXPECT_EQ(stages[0].numberOfStars, 3);
+    EXPECT_TRUE(stages[0].isYellowHoneyPotsFoundInEachLevel[0]);
+    EXPECT_TRUE(stages[0].isBlueHoneyPotsFoundInEachLevel[0]);
+    EXPECT_TRUE(stages[0].isRedHoneyPotsFoundInEachLevel[0]);
+    EXPECT_EQ(sections["level"]["level"], "1-2") << sections["level"].dump();
+    EXPECT_GT(sections["level"]["distance"].get<double>(), 5) << sections["level"].dump();
+}
+
+TEST_F(HeadlessRunTest, AFailedRunShowsTheGameOverPopupAndReplayRestartsTheSameLevel) {
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-fail-replay.json";
+    fs::path data = dir / "D", report = dir / "r.json";
+    RunResult r = Game("--headless --level 1-1 --input " + Q(input) + " --report " + Q(report) +
+                       " --data-dir " + Q(data));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json sections = nlohmann::json::parse(std::ifstream(report))["sections"];
+    ASSERT_EQ(sections["levels"].size(), 1u) << sections.dump();
+    nlohmann::json failed = sections["levels"][0], results = failed["results"];
+    EXPECT_EQ(failed["level"], "1-1");
+    EXPECT_EQ(failed["outcome"], "border");  // the jump over the first gap is left out
+    EXPECT_EQ(failed["gameOverPopUp"], true);
+    EXPECT_EQ(results["buttonsInteractable"], true) << results.dump();
+    EXPECT_EQ(results["totalCoins"], failed["coins"]);  // a failed run's coins count too
+    EXPECT_EQ(results["pressed"], "replay");
+    EXPECT_EQ(results["saved"], true);
+    EXPECT_EQ(SavedStages(data).at(0).numberOfStarsObtainedInEachLevel[0], 0);
+    // The same level again, from its start.
+    EXPECT_EQ(sections["level"]["level"], "1-1");
+    EXPECT_FALSE(sections["level"].contains("gameOverPopUp")) << sections["level"].dump();
+}
+
 }  // namespace
