@@ -49,11 +49,13 @@ void Engine::SetFatalOnce(const std::string& msg) {
 
 void Engine::AwakeComponent(Component& c) {
     if (c.destroyed_ || !c.owner_ || !c.owner_->activeInHierarchy()) return;
+    // Awake may destroy its own object, which outside a frame frees it at once.
+    const Ref<Component> alive = c.SelfRef();
     if (!c.awoken_) {
         c.awoken_ = true;
         c.Awake();
     }
-    if (c.destroyed_ || !c.owner_->activeInHierarchy()) return;
+    if (!alive || c.destroyed_ || !c.owner_->activeInHierarchy()) return;
     if (c.enabled_ && !c.enabledCalled_) {
         c.enabledCalled_ = true;
         c.OnEnable();

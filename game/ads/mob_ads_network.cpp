@@ -13,6 +13,9 @@ using engine::Log;
 namespace ads = engine::ads;
 
 void MobAdsNetwork::Awake() {
+    // A second copy is destroyed at once outside a frame: what the start-up check reads of it is
+    // taken first.
+    const std::string packageName = PackageName;
     // Single instance: the first wrapper wins and survives scene loads.
     if (!instance) {
         engine::Engine::Get().DontDestroyOnLoad(gameObject());
@@ -22,10 +25,10 @@ void MobAdsNetwork::Awake() {
     }
     // Start-up check.
     if (instance && instance->initialized) return;
-    if (PackageName.empty())
+    if (packageName.empty())
         Log::Error("Enter a valid package name in inspector view!");
     else
-        Log::Info("Package Name IS :" + PackageName);
+        Log::Info("Package Name IS :" + packageName);
 }
 
 void MobAdsNetwork::OnDestroy() {

@@ -9,7 +9,9 @@ using engine::Log;
 TEST_F(AdsTest, FirstWrapperWinsAndIsKeptAcrossLoads) {
     auto& first = Wrapper();
     // A second copy (a later scene's) destroys itself at creation; outside a frame, at once.
-    auto second = e.CreateObject("MobAdsNetwork").AddComponent<MobAdsNetwork>().SelfRef<MobAdsNetwork>();
+    auto& secondObject = e.CreateObject("MobAdsNetwork");
+    const auto second = secondObject.SelfRef();
+    secondObject.AddComponent<MobAdsNetwork>();  // gone on return: its reference must not be used
     EXPECT_FALSE(second);
     EXPECT_EQ(MobAdsNetwork::instance.get(), &first);
     EXPECT_EQ(first.gameObject().scene(), &e.KeptScene());
