@@ -104,13 +104,18 @@ void AdNetwork::ClickAdvert() {
 }
 
 void AdNetwork::RequestLoad(const std::shared_ptr<Ad>& ad, int ticket, const Request& request) {
-    Log::Info("Ad request: " + std::string(KindName(ad->kind())) + " unit=" + ad->unitId() + " " +
-              request.Describe());
     PendingLoad load{ad, ticket, settings.loadLatency, true, {}};
     if (Device::Reachability() == NetworkReachability::NotReachable) {
+        // An offline device's request never reaches the network: nothing is logged as received,
+        // and the load fails as a real one would.
         load.ok = false;
         load.message = "Network error: the device is offline";
-    } else if (ad->unitId().empty()) {
+        loads_.push_back(std::move(load));
+        return;
+    }
+    Log::Info("Ad request: " + std::string(KindName(ad->kind())) + " unit=" + ad->unitId() + " " +
+              request.Describe());
+    if (ad->unitId().empty()) {
         load.ok = false;
         load.message = "Invalid request: no ad unit id";
     } else if (std::uniform_real_distribution<float>(0, 1)(rng_) < FailureRate(ad->kind())) {

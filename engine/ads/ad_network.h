@@ -43,7 +43,8 @@ struct AdNetworkSettings {
 
 /// A local ad network standing in for a mobile ads service: no internet, adverts drawn by the
 /// game itself. Loads complete or fail after a simulated latency (frame time, never the wall
-/// clock), an offline device fails every load, and each request is logged as one line
+/// clock), an offline device fails every load without reaching the network, and each request
+/// the network receives is logged as one line
 ///
 ///     Ad request: interstitial unit=bramble-test/interstitial keywords=game extras=npa=1
 ///

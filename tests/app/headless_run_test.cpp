@@ -17,30 +17,12 @@
 
 #include "engine/prefs/preference_store.h"
 #include "game/state/my_stage_data.h"
+#include "tests/app/run_game.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int code = -1;
-    std::string errors;
-};
-
-// Runs the game with `args`, capturing standard error.
-RunResult Game(const std::string& args) {
-    fs::path errFile = fs::temp_directory_path() / ("bramble-err-" + std::to_string(::getpid()));
-    std::string cmd =
-        std::string("'") + BRAMBLE_EXE + "' " + args + " 2>'" + errFile.string() + "' >/dev/null";
-    RunResult r;
-    int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    r.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    fs::remove(errFile);
-    return r;
-}
 
 class HeadlessRunTest : public ::testing::Test {
   protected:

@@ -84,6 +84,7 @@ TEST_F(AdNetworkTest, FailuresOfflineNoFillAndMissingUnit) {
                           Case{"no unit", false, 0, "", "Invalid request: no ad unit id"}}) {
         SCOPED_TRACE(c.name);
         seen.clear();
+        Log::BeginCapture();
         if (c.offline) Device::SetReachabilityOverride(NetworkReachability::NotReachable);
         network.settings.interstitialFailureRate = c.rate;
         auto ad = std::make_shared<Interstitial>(c.unit);
@@ -92,6 +93,8 @@ TEST_F(AdNetworkTest, FailuresOfflineNoFillAndMissingUnit) {
         Frames(5);
         EXPECT_EQ(ad->state(), AdState::Failed);
         EXPECT_EQ(seen, std::vector<std::string>{std::string("failed: ") + c.message});
+        // Only a request that left the device is logged as received.
+        EXPECT_EQ(Log::SawPart("Ad request: interstitial unit=" + c.unit + " "), !c.offline);
         Device::SetReachabilityOverride(NetworkReachability::ReachableViaLocalAreaNetwork);
     }
 }

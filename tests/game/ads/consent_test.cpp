@@ -71,8 +71,8 @@ TEST_F(AdsSceneTest, WithoutNetworkNoAdvertIsRequestedAndTheChoiceStillStartsThe
     Click("/Consent Panel/Consent/Panel/Decline");
     EXPECT_EQ(engine::Prefs::GetInt("ConsentSet"), 0);
     Run(1.0f);
-    // The choice starts the ad service; offline, each of its loads fails.
-    EXPECT_EQ(RequestsSince().size(), 3u);
+    // The choice starts the ad service; offline, each of its loads fails on the device.
+    EXPECT_TRUE(RequestsSince().empty());
     EXPECT_TRUE(
         engine::Log::SawPart("HandleInterstitialFailedToLoad event received with message: Network error"));
 }
