@@ -59,6 +59,25 @@ TEST_F(AdsSceneTest, AcknowledgedPrivacyPopupLeavesOtherSoundsAtHalfVolume) {
     EXPECT_EQ(player->volume, 1);
 }
 
+TEST_F(AdsSceneTest, AMenuButtonHiddenAtTheStartStaysHiddenAfterThePopup) {
+    engine::Prefs::SetInt("ConsentSet", 1);
+    Open(kMainMenu);
+    At("/Menu Canvas/Rate Us Button").SetActive(false);  // hidden before the placement starts
+    Run(0.05f);
+    // "Consent" 0 without the automatic popup: the other buttons are back at once.
+    EXPECT_TRUE(At("/Menu Canvas/Store Button").activeSelf());
+    EXPECT_FALSE(At("/Menu Canvas/Rate Us Button").activeSelf());
+    Run(1.5f);  // the buttons' intro
+    Click("/Menu Canvas/Privacy Button");
+    EXPECT_TRUE(At("/Ads/Privacy PopUp/Popup").activeSelf());
+    EXPECT_FALSE(At("/Menu Canvas/Store Button").activeSelf());
+    EXPECT_FALSE(At("/Menu Canvas/Website Button").activeSelf());
+    Click("/Ads/Privacy PopUp/Popup/Panel/OK");
+    EXPECT_TRUE(At("/Menu Canvas/Store Button").activeSelf());
+    EXPECT_TRUE(At("/Menu Canvas/Website Button").activeSelf());
+    EXPECT_FALSE(At("/Menu Canvas/Rate Us Button").activeSelf());
+}
+
 TEST_F(AdsSceneTest, TheAutomaticPopupWaitsASecondThenStopsTimeAndMutesTheOtherSounds) {
     GameManager::showPopUp = true;
     Open(kMainMenu);
