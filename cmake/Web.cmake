@@ -15,6 +15,8 @@ include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/engine/platform/web_includ
 
 # Exceptions are caught in the game (content and save-file errors): on for every object.
 add_compile_options(-fexceptions)
+# The coroutine types come from <experimental/coroutine> (see web_include/coroutine): expected.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # SDL_image decodes PNG and JPEG itself (stb); its config still asks for libpng and libjpeg.
