@@ -1,5 +1,4 @@
 // The head-up display: score, coins, collected stars, the power-up picture and the bonus banner.
-#include <charconv>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -9,25 +8,20 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/hud_panel.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
 
 namespace game {
 
-engine::Text* CharacterControllerScript::ChildText(engine::GameObject* obj, int index) {
-    if (!obj) return nullptr;
-    engine::Transform* child = obj->transform().GetChild(index);
-    return child ? child->gameObject().GetComponent<engine::Text>() : nullptr;
-}
-
 void CharacterControllerScript::ShowScore(int currentScore) {
-    if (auto* text = ChildText(scorePanel.get(), 0)) text->text = std::to_string(currentScore);
+    if (auto* panel = hud.get()) panel->ShowScore(currentScore);
     score = currentScore;
     UpdateReport();
 }
 
 void CharacterControllerScript::ShowCoinsCollect(int currentCoinsCollected) {
-    if (auto* text = ChildText(coinsPanel.get(), 1)) text->text = std::to_string(currentCoinsCollected);
+    if (auto* panel = hud.get()) panel->ShowCoins(currentCoinsCollected);
     coins = currentCoinsCollected;
     UpdateReport();
 }
@@ -64,8 +58,7 @@ void CharacterControllerScript::ShowPowerUp(engine::GameObject& tmp) {
     if (!powerUpImage) return;
     powerUpImage->SetActive(true);
     auto* frame = powerUpImage->GetComponent<engine::Image>();
-    engine::Transform* child = powerUpImage->transform().GetChild(0);
-    auto* picture = child ? child->gameObject().GetComponent<engine::Image>() : nullptr;
+    engine::Image* picture = hud ? hud->powerUpPicture.get() : nullptr;
     if (picture) {
         auto* renderer = tmp.GetComponent<engine::SpriteRenderer>();
         picture->sprite = renderer ? renderer->sprite : nullptr;
@@ -102,13 +95,7 @@ void CharacterControllerScript::ShowTimerPanel() {
     int bonus = currentTime > 0 ? timeBonusForCompletingWithinTime : timeBonusForCompletingOutsideTime;
 
     // The bonus adds to the score the HUD shows; an unreadable text counts as the score last shown.
-    int shown = score;
-    if (auto* text = ChildText(scorePanel.get(), 0)) {
-        const std::string& s = text->text;
-        int parsed = 0;
-        auto [end, err] = std::from_chars(s.data(), s.data() + s.size(), parsed);
-        if (err == std::errc() && end == s.data() + s.size()) shown = parsed;
-    }
+    int shown = hud ? hud->ShownScore(score) : score;
     int newScore = bonus + shown;
     engine::RunReport::Section("level")["timeBonus"] = bonus;
 

@@ -7,7 +7,9 @@
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
 #include "game/level/honey_pot_pop_up.h"
+#include "game/level/hud_panel.h"
 #include "game/level/level_up_pop_up.h"
+#include "game/level/tutorial_panel.h"
 
 namespace game {
 
@@ -39,7 +41,8 @@ BRAMBLE_COMPONENT(CharacterControllerScript) {
         .Field("timeBonusForCompletingWithinTime", &C::timeBonusForCompletingWithinTime)
         .Field("timeBonusForCompletingOutsideTime", &C::timeBonusForCompletingOutsideTime);
     // HUD and popups.
-    r.Field("starPanel", &C::starPanel)
+    r.Field("hud", &C::hud)
+        .Field("starPanel", &C::starPanel)
         .Field("coinsPanel", &C::coinsPanel)
         .Field("scorePanel", &C::scorePanel)
         .Field("settingButton", &C::settingButton)
@@ -69,10 +72,7 @@ BRAMBLE_COMPONENT(CharacterControllerScript) {
         .Field("loadingAdText", &C::loadingAdText)
         .Field("loadingBar", &C::loadingBar)
         .Field("tutorialObject", &C::tutorialObject)
-        .Field("tutorialSprite", &C::tutorialSprite)
-        .Field("tutorialImage", &C::tutorialImage)
-        .Field("nextButton", &C::nextButton)
-        .Field("finishButton", &C::finishButton);
+        .Field("tutorialSprite", &C::tutorialSprite);
     // Sounds.
     r.Field("timeTickSound", &C::timeTickSound)
         .Field("cannonBlastSound", &C::cannonBlastSound)

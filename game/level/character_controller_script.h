@@ -28,7 +28,9 @@ class CompletionPopUp;
 class ExperienceBar;
 class GameOverPopUp;
 class HoneyPotPopUp;
+class HudPanel;
 class LevelUpPopUp;
+class TutorialPanel;
 
 /// The level controller, on the main camera of the level scene: starts the level, reads touches,
 /// counts the level time down, keeps the head-up display and runs the tutorial. The end-of-level
@@ -80,19 +82,20 @@ class CharacterControllerScript : public engine::Component {
     int timeBonusForCompletingOutsideTime = 0;
 
     // ---- HUD and popups ----
-    engine::Ref<engine::GameObject> starPanel;            ///< icons of the level's stars and honey pots
-    engine::Ref<engine::GameObject> coinsPanel;           ///< child 1: coin count text
-    engine::Ref<engine::GameObject> scorePanel;           ///< child 0: score text
-    engine::Ref<engine::GameObject> settingButton;        ///< the settings button
-    engine::Ref<engine::GameObject> powerUpImage;         ///< power-up picture (frame image, animator)
-    engine::Ref<engine::GameObject> timerPanel;           ///< text of the time-bonus banner
-    engine::Ref<engine::GameObject> bgImage;              ///< dims the level behind popups
-    engine::Ref<CompletionPopUp> completionPopUp;         ///< results popup
-    engine::Ref<GameOverPopUp> gameOverPopUp;             ///< game-over popup
-    engine::Ref<HoneyPotPopUp> honeyPotPopUp;             ///< honey-pot reveal
-    engine::Ref<LevelUpPopUp> levelUpPopUp;               ///< level-up announcement
-    engine::Ref<ExperienceBar> experienceBar;             ///< the separate bar of a failed run's level-up
-    engine::Ref<engine::GameObject> store;                ///< the in-level store panel
+    engine::Ref<HudPanel> hud;                      ///< the HUD's score and coin texts and power-up picture
+    engine::Ref<engine::GameObject> starPanel;      ///< icons of the level's stars and honey pots
+    engine::Ref<engine::GameObject> coinsPanel;     ///< child 1: coin count text
+    engine::Ref<engine::GameObject> scorePanel;     ///< child 0: score text
+    engine::Ref<engine::GameObject> settingButton;  ///< the settings button
+    engine::Ref<engine::GameObject> powerUpImage;   ///< power-up picture (frame image, animator)
+    engine::Ref<engine::GameObject> timerPanel;     ///< text of the time-bonus banner
+    engine::Ref<engine::GameObject> bgImage;        ///< dims the level behind popups
+    engine::Ref<CompletionPopUp> completionPopUp;   ///< results popup
+    engine::Ref<GameOverPopUp> gameOverPopUp;       ///< game-over popup
+    engine::Ref<HoneyPotPopUp> honeyPotPopUp;       ///< honey-pot reveal
+    engine::Ref<LevelUpPopUp> levelUpPopUp;         ///< level-up announcement
+    engine::Ref<ExperienceBar> experienceBar;       ///< the separate bar of a failed run's level-up
+    engine::Ref<engine::GameObject> store;          ///< the in-level store panel
     std::shared_ptr<engine::Sprite> levelCompleteSprite;  ///< results banner of a level
     std::shared_ptr<engine::Sprite> stageCompleteSprite;  ///< results banner of a stage's last level
 
@@ -113,11 +116,8 @@ class CharacterControllerScript : public engine::Component {
     engine::Ref<engine::GameObject> loadingBar;     ///< image whose fill is the progress
 
     // ---- Tutorial ----
-    engine::Ref<engine::GameObject> tutorialObject;               ///< the tutorial panel
+    engine::Ref<TutorialPanel> tutorialObject;                    ///< the tutorial panel (page, Next, Finish)
     std::vector<std::shared_ptr<engine::Sprite>> tutorialSprite;  ///< the pages still to show, in order
-    engine::Ref<engine::Image> tutorialImage;                     ///< shows the current page
-    engine::Ref<engine::GameObject> nextButton;                   ///< the Next button
-    engine::Ref<engine::GameObject> finishButton;                 ///< the Finish button
 
     // ---- Sounds, played through the sound player ----
     std::shared_ptr<engine::AudioClip> timeTickSound, cannonBlastSound, springBlastSound, obstacleBreakSound,
@@ -299,8 +299,6 @@ class CharacterControllerScript : public engine::Component {
 
   private:
     void UpdateReport();
-    /// Text component of `obj`'s child `index`, or null.
-    static engine::Text* ChildText(engine::GameObject* obj, int index);
 
     /// The next step of the honey-pot reveal: pot `order[index]`, or the summary after the last.
     void RevealHoneyPot(std::vector<int> order, size_t index);

@@ -12,6 +12,7 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/map_script.h"
+#include "game/level/tutorial_panel.h"
 #include "game/state/game_manager.h"
 #include "game/state/pref_keys.h"
 
@@ -103,7 +104,7 @@ void CharacterControllerScript::Start() {
         StartCoroutine(StartGame());
     } else {
         engine::Prefs::SetInt(keys::ShowTutorial, 1);
-        if (tutorialObject) tutorialObject->SetActive(true);
+        if (tutorialObject) tutorialObject->gameObject().SetActive(true);
     }
 }
 

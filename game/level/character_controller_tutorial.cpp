@@ -1,6 +1,6 @@
 // The tutorial panel shown on the first level ever played.
-#include "engine/ui/image.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/tutorial_panel.h"
 
 namespace game {
 
@@ -9,15 +9,11 @@ void CharacterControllerScript::TutorialNextButtonPressed() {
     tutorialSprite.erase(tutorialSprite.begin());
     size_t left = tutorialSprite.size();
     if (left == 0) return;
-    if (tutorialImage) tutorialImage->sprite = tutorialSprite.front();
-    if (left == 1) {
-        if (nextButton) nextButton->SetActive(false);
-        if (finishButton) finishButton->SetActive(true);
-    }
+    if (auto* panel = tutorialObject.get()) panel->ShowPage(tutorialSprite.front(), left == 1);
 }
 
 void CharacterControllerScript::FinishButtonPressed() {
-    if (tutorialObject) tutorialObject->SetActive(false);
+    if (tutorialObject) tutorialObject->gameObject().SetActive(false);
     StartCoroutine(StartGame());
 }
 

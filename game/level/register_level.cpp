@@ -10,6 +10,7 @@
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
 #include "game/level/honey_pot_pop_up.h"
+#include "game/level/hud_panel.h"
 #include "game/level/large_coin_script.h"
 #include "game/level/level_up_pop_up.h"
 #include "game/level/map_script.h"
@@ -17,6 +18,7 @@
 #include "game/level/power_up_script.h"
 #include "game/level/speed_boost_script.h"
 #include "game/level/spring_board_script.h"
+#include "game/level/tutorial_panel.h"
 #include "game/level/unlock_announcement.h"
 
 namespace game {
@@ -40,6 +42,9 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(LevelUpPopUp);
     BRAMBLE_REGISTER(UnlockAnnouncement);
     BRAMBLE_REGISTER(GameOverPopUp);
+    // The head-up display and the tutorial.
+    BRAMBLE_REGISTER(HudPanel);
+    BRAMBLE_REGISTER(TutorialPanel);
 }
 
 }  // namespace game

@@ -36,11 +36,13 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/coin_script.h"
+#include "game/level/hud_panel.h"
 #include "game/level/large_coin_script.h"
 #include "game/level/monster_script.h"
 #include "game/level/power_up_script.h"
 #include "game/level/register_level.h"
 #include "game/level/speed_boost_script.h"
+#include "game/level/tutorial_panel.h"
 #include "game/state/game_manager.h"
 #include "game/state/tags.h"
 
@@ -143,19 +145,27 @@ class LevelTest : public ::testing::Test {
         // The HUD.
         hud = &Make("HUD");
         hud->AddComponent<engine::Canvas>();
+        auto& hudPanel = hud->AddComponent<HudPanel>();
         scorePanel = &Make("ScorePanel", &hud->transform());
-        Make("Score", &scorePanel->transform()).AddComponent<engine::Text>().text = "0";
+        auto& scoreText = Make("Score", &scorePanel->transform()).AddComponent<engine::Text>();
+        scoreText.text = "0";
+        hudPanel.scoreText = scoreText.SelfRef<engine::Text>();
         coinsPanel = &Make("CoinsPanel", &hud->transform());
         Make("Icon", &coinsPanel->transform());
-        Make("Coins", &coinsPanel->transform()).AddComponent<engine::Text>().text = "0";
+        auto& coinsText = Make("Coins", &coinsPanel->transform()).AddComponent<engine::Text>();
+        coinsText.text = "0";
+        hudPanel.coinsText = coinsText.SelfRef<engine::Text>();
         timerPanel = &Make("TimerPanel", &hud->transform(), {0, -529});
         timerPanel->AddComponent<engine::Text>();
         powerUpImage = &Make("PowerUpImage", &hud->transform());
         powerUpImage->AddComponent<engine::Image>().raycastTarget = false;
         powerUpImage->AddComponent<engine::Animator>().SetEnabled(false);
-        Make("Picture", &powerUpImage->transform()).AddComponent<engine::Image>().raycastTarget = false;
+        auto& picture = Make("Picture", &powerUpImage->transform()).AddComponent<engine::Image>();
+        picture.raycastTarget = false;
+        hudPanel.powerUpPicture = picture.SelfRef<engine::Image>();
         powerUpImage->SetActive(false);
         tutorial = &Make("Tutorial", &hud->transform());
+        tutorial->AddComponent<TutorialPanel>();
         tutorial->SetActive(false);
         cameraWork = &Make("CameraWork");
         cameraWork->AddComponent<engine::VirtualCamera>();
@@ -196,7 +206,8 @@ class LevelTest : public ::testing::Test {
         c.coinsPanel = coinsPanel->SelfRef();
         c.timerPanel = timerPanel->SelfRef();
         c.powerUpImage = powerUpImage->SelfRef();
-        c.tutorialObject = tutorial->SelfRef();
+        c.tutorialObject = tutorial->GetComponent<TutorialPanel>()->SelfRef<TutorialPanel>();
+        c.hud = hud->GetComponent<HudPanel>()->SelfRef<HudPanel>();
         c.cameraWork = cameraWork->SelfRef();
         c.hitPS = hitPS->SelfRef<engine::ParticleSystem>();
     }

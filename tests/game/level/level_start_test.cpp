@@ -131,9 +131,10 @@ TEST_F(LevelStartTest, TutorialPagesEndWithTheFinishButton) {
     finish.SetActive(false);
     auto one = Picture("page1"), two = Picture("page2"), three = Picture("page3");
     controller->tutorialSprite = {one, two, three};
-    controller->tutorialImage = image.SelfRef<engine::Image>();
-    controller->nextButton = next.SelfRef();
-    controller->finishButton = finish.SelfRef();
+    auto& panel = *tutorial->GetComponent<TutorialPanel>();
+    panel.page = image.SelfRef<engine::Image>();
+    panel.nextButton = next.SelfRef();
+    panel.finishButton = finish.SelfRef();
     engine->Tick(1.0f / 60);
     engine::Registry::Get().Call(*controller, "TutorialNextButtonPressed");
     EXPECT_EQ(image.sprite, two);
