@@ -197,16 +197,18 @@ class EndOfRunTest : public LevelTest {
         c.character.clear();  // the run is not played: the character stays out of the way
     }
 
-    /// The state of a run that ended with `score` and `coins` at the current x of the camera,
-    /// with the stored experience `xp`; the run measured from x 0 to a finish at x 10.
-    void EndRun(int runScore, int runCoins, float xp, float cameraX) {
+    /// The state of a run that ended with `score` and `coins` with the camera at `cameraX`, with
+    /// the stored experience `xp`; the run measured from x 0 to a finish at x 10, a whole run
+    /// worth `percent` % of a bar.
+    void EndRun(int runScore, int runCoins, float xp, float cameraX, int percent = 30) {
         engine::Prefs::SetFloat("Experience", xp);
         engine::Prefs::SetInt("ShowTutorial", 0);  // the tutorial holds the run back: nothing moves
         GameManager::stageName = "Hills";
         GameManager::stage = "Hills0";
         engine->Tick(1.0f / 60);  // the level start
         auto& c = *controller;
-        c.levelXpPercentage = std::vector<int>(static_cast<size_t>(std::max(c.maxExperienceLevel, 0)), 30);
+        c.levelXpPercentage =
+            std::vector<int>(static_cast<size_t>(std::max(c.maxExperienceLevel, 0)), percent);
         c.score = runScore;
         c.coins = runCoins;
         c.startingPosition = {0, 0, 0};

@@ -7,8 +7,8 @@ namespace {
 
 class GameOverTest : public EndOfRunTest {
   protected:
-    void Fail(float xp, float cameraX) {
-        EndRun(300, 9, xp, cameraX);
+    void Fail(float xp, float cameraX, int percent = 30) {
+        EndRun(300, 9, xp, cameraX, percent);
         controller->ShowGameOverPopUp();
     }
     bool Ready() { return gameOver->ButtonsInteractable(); }
@@ -19,15 +19,14 @@ TEST_F(GameOverTest, TheExperiencePredictionPicksThePopupsBarOrTheSeparateOne) {
         float xp, gain;
         bool levelsUp;
     };
-    // At 30 % a bar's share, a gain of 0.5 or 0.6 is more than one run gives: the stored
-    // experience is moved to keep the sums 0.4 + 0.5 and 0.4 + 0.6.
-    const Case cases[] = {{0.6f, 0.3f, false}, {0.7f, 0.3f, true}, {0.6f, 0.2f, false}};
+    // A whole run is worth 60 % of a bar here: 0.5 at x 8.33, 0.6 at the finish.
+    const Case cases[] = {{0.4f, 0.5f, false}, {0.4f, 0.6f, true}, {0.4f, 0.2f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.xp) + " + " + std::to_string(c.gain));
         Rebuild();
         engine::Prefs::SetInt("TotalCoins", 100);
         music->pitch = 1;
-        Fail(c.xp, c.gain / 0.3f * 10);
+        Fail(c.xp, c.gain / 0.6f * 10, 60);
         EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 109);
         EXPECT_FLOAT_EQ(music->pitch, 0.5f);
         Run(0.4f);  // the level is covered
