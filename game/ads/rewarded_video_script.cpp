@@ -60,10 +60,8 @@ void RewardedVideoScript::YesPressed() {
 
 void RewardedVideoScript::RewardSuccessfull() {
     // Only here, on a video watched to its end, is the reward granted.
-    int total = engine::Prefs::GetInt(keys::TotalCoins) + rewardCoins;
-    engine::Prefs::SetInt(keys::TotalCoins, total);
-    for (auto& t : coinTexts)
-        if (t) t->text = std::to_string(total);
+    engine::Prefs::SetInt(keys::TotalCoins, engine::Prefs::GetInt(keys::TotalCoins) + rewardCoins);
+    onRewardGranted.Invoke();
     SetActive(videoAdPopUp, false);
     // Time and the offers come back as on every other way out of the offer.
     engine::Time::SetTimeScale(1);
@@ -101,7 +99,7 @@ BRAMBLE_COMPONENT(RewardedVideoScript) {
         .Field("RewardedVideoNotAvailablePopUp", &RewardedVideoScript::RewardedVideoNotAvailablePopUp)
         .Field("videoAdPopUp", &RewardedVideoScript::videoAdPopUp)
         .Field("rewardCoins", &RewardedVideoScript::rewardCoins)
-        .Field("coinTexts", &RewardedVideoScript::coinTexts)
+        .Field("onRewardGranted", &RewardedVideoScript::onRewardGranted)
         .Field("offerText", &RewardedVideoScript::offerText)
         .Method("VideoAdButtonPressed", &RewardedVideoScript::VideoAdButtonPressed)
         .Method("ShowRewardedAd", &RewardedVideoScript::ShowRewardedAd)

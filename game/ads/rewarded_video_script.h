@@ -6,6 +6,7 @@
 #include "engine/core/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_event.h"
 
 namespace game {
 
@@ -23,8 +24,9 @@ class RewardedVideoScript : public engine::Component {
     int number = 0;
     /// Coins a watched video adds to the balance.
     int rewardCoins = 100;
-    /// Optional texts that show the coin balance; rewritten when the reward is added.
-    std::vector<engine::Ref<engine::Text>> coinTexts;
+    /// Runs once the reward is added, so what shows or keeps the balance reads it again (the
+    /// store's coin panel).
+    engine::UiEvent onRewardGranted;
     /// Optional text of the offer that names the reward ("{coins}" is replaced by rewardCoins).
     engine::Ref<engine::Text> offerText;
 

@@ -139,8 +139,11 @@ TEST_F(OfferTest, AWatchedVideoAddsTheCoinsAndGivesTimeAndButtonsBack) {
     offer->VideoAdButtonPressed(0);
     Click("/Free Coins Offer/Offer/Panel/Watch");
     ASSERT_NE(network->fullScreenAd(), nullptr);
+    int heard = 0;
+    offer->onRewardGranted.AddListener([&] { heard += engine::Prefs::GetInt("TotalCoins"); });
     Run(5.2f);  // the whole video, in real time while the game is stopped
     EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 140);
+    EXPECT_EQ(heard, 140);  // told once, after the coins were added
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_TRUE(button->interactable);
     EXPECT_FALSE(Shown("Offer"));
