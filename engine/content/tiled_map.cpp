@@ -169,7 +169,7 @@ class Converter {
             if (key == "tag" || key == "layer" || key == "active") {
                 obj[key] = *it;
             } else if (key == "sortingLayer" || key == "sortingOrder" || key == "trigger" ||
-                       key == "collider" || key == "pixelsPerUnit" || key == "flatten") {
+                       key == "collider" || key == "pixelsPerUnit" || key == "flatten" || key == "oneWay") {
                 // read by the converter itself
             } else if (auto dot = key.find('.'); dot != std::string::npos) {
                 std::string type = key.substr(0, dot), field = key.substr(dot + 1);
@@ -187,7 +187,7 @@ class Converter {
             } else {
                 Fail(place, "unknown property \"" + key +
                                 "\" (expected tag, layer, active, sortingLayer, sortingOrder, trigger, "
-                                "collider, flatten "
+                                "collider, oneWay, flatten "
                                 "or Component.field)");
             }
         }
@@ -304,6 +304,7 @@ class Converter {
                                                          {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
                         if (props.contains("tag")) box["tag"] = props["tag"];
                         if (props.contains("layer")) box["layer"] = props["layer"];
+                        if (props.value("oneWay", false)) box["components"][0]["oneWay"] = true;
                         obj["children"].push_back(box);
                     }
                     runStart = -1;

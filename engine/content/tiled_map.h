@@ -19,8 +19,9 @@ namespace engine {
 ///   bottom-left corner at the object's origin;
 /// - a tile layer: an object with one child per tile (a SpriteRenderer of the tile's image) and,
 ///   unless the layer property "collider" is false, one solid box per horizontal run of tiles,
-///   with the layer properties "tag" and "layer" (physics layer); "sortingLayer" and
-///   "sortingOrder" give the tiles' draw layer;
+///   with the layer properties "tag" and "layer" (physics layer), one-way platforms when the
+///   layer property "oneWay" is true; "sortingLayer" and "sortingOrder" give the tiles' draw
+///   layer;
 /// - an object layer or a group layer: an object with one child per object or layer; with the
 ///   layer property "flatten" true, its objects go straight into the parent instead;
 /// - an object whose type (or class) is set: a copy of the template of that name, named like the
@@ -30,7 +31,8 @@ namespace engine {
 ///   repeats in x);
 /// - custom properties "tag", "layer", "active", "sortingLayer", "sortingOrder", and
 ///   "Component.field" (a value for that component's field; a string that starts with "[" or "{"
-///   is read as JSON, so lists can be given).
+///   is read as JSON, so lists can be given); "Component.field" properties of the map itself
+///   set fields of the object that holds the map (a level map's MapScript).
 ///
 /// Tilesets must be collections of images (each tile its own picture, as the game's art is one
 /// PNG per sprite), embedded or in a .json/.tsj file beside the map; a tile's sprite is its

@@ -61,6 +61,9 @@ class Collider2D : public Component {
     float friction = 0.4f;
     /// Bounce, 0..1.
     float bounciness = 0;
+    /// A one-way platform: it holds what lands on it from above; what comes from below or from
+    /// the side passes through (no contact is reported until it holds). Solid colliders only.
+    bool oneWay = false;
 
     ~Collider2D() override;
 

@@ -19,6 +19,18 @@ Vec2 ToVec(const b2Vec2& v) {
     return {v.x, v.y};
 }
 
+// The fixture of a one-way collider in a solid contact, or nullptr.
+b2Fixture* OneWayOf(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    if (fa->IsSensor() || fb->IsSensor()) return nullptr;
+    Collider2D* a = ColliderOf(fa);
+    Collider2D* b = ColliderOf(fb);
+    if (a && a->oneWay) return fa;
+    if (b && b->oneWay) return fb;
+    return nullptr;
+}
+
 }  // namespace
 
 bool ContactRecorder::ShouldCollide(b2Fixture* a, b2Fixture* b) {
@@ -29,11 +41,39 @@ bool ContactRecorder::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 }
 
 void ContactRecorder::BeginContact(b2Contact* contact) {
+    Collider2D* a = ColliderOf(contact->GetFixtureA());
+    Collider2D* b = ColliderOf(contact->GetFixtureB());
+    if (!a || !b) return;
+    if (OneWayOf(contact)) {
+        oneWayWaiting_.insert(contact);  // reported once it holds
+        return;
+    }
+    Record(contact);
+}
+
+void ContactRecorder::PreSolve(b2Contact* contact, const b2Manifold*) {
+    b2Fixture* platform = OneWayOf(contact);
+    if (!platform) return;
+    bool platformIsA = platform == contact->GetFixtureA();
+    b2Fixture* other = platformIsA ? contact->GetFixtureB() : contact->GetFixtureA();
+    b2AABB top, bottom;
+    platform->GetShape()->ComputeAABB(&top, platform->GetBody()->GetTransform(),
+                                      platformIsA ? contact->GetChildIndexA() : contact->GetChildIndexB());
+    other->GetShape()->ComputeAABB(&bottom, other->GetBody()->GetTransform(),
+                                   platformIsA ? contact->GetChildIndexB() : contact->GetChildIndexA());
+    float rising = other->GetBody()->GetLinearVelocity().y - platform->GetBody()->GetLinearVelocity().y;
+    if (bottom.lowerBound.y < top.upperBound.y - kOneWaySink || rising > kOneWayRise) {
+        contact->SetEnabled(false);  // from below, from the side or on the way up: passes through
+        return;
+    }
+    if (oneWayWaiting_.erase(contact) > 0) Record(contact);
+}
+
+void ContactRecorder::Record(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
     Collider2D* a = ColliderOf(fa);
     Collider2D* b = ColliderOf(fb);
-    if (!a || !b) return;
     if (touching_[Key(a, b)]++ > 0) return;  // another fixture pair of these colliders already touches
 
     Began e;
@@ -56,6 +96,7 @@ void ContactRecorder::BeginContact(b2Contact* contact) {
 }
 
 void ContactRecorder::EndContact(b2Contact* contact) {
+    if (oneWayWaiting_.erase(contact) > 0) return;  // never held, never counted
     Collider2D* a = ColliderOf(contact->GetFixtureA());
     Collider2D* b = ColliderOf(contact->GetFixtureB());
     if (!a || !b) return;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <box2d/box2d.h>
@@ -26,13 +27,25 @@ struct PhysicsSettings;
 /// again only after every pair has let go.
 class ContactRecorder : public b2ContactFilter, public b2ContactListener {
   public:
+    /// How far (world units) a fixture landing on a one-way platform may have sunk into it and
+    /// still be held: a little more than Box2D lets bodies overlap.
+    static constexpr float kOneWaySink = 0.08f;
+    /// Upward speed (units/s, relative to the platform) above which nothing is held: a body on
+    /// its way up through a one-way platform is never stopped at its top.
+    static constexpr float kOneWayRise = 0.5f;
+
     /// Filters by the layer rules in `settings`, which must outlive the recorder.
     explicit ContactRecorder(const PhysicsSettings& settings) : settings_(&settings) {}
 
     /// During the step: whether the layers of the two fixtures' colliders meet.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
     /// During the step: counts the pair and writes the contact down if it is the pair's first.
+    /// A contact with a one-way collider waits for PreSolve to let it hold.
     void BeginContact(b2Contact* contact) override;
+    /// During the step, before a touching contact is solved: a one-way collider's contact holds
+    /// only while the other fixture is on top of it (its lowest point at most kOneWaySink below
+    /// the platform's top) and not rising; otherwise it is switched off for this step.
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     /// During the step, or at once when a fixture, body or body type goes: uncounts the pair.
     void EndContact(b2Contact* contact) override;
 
@@ -79,7 +92,10 @@ class ContactRecorder : public b2ContactFilter, public b2ContactListener {
     void Notify(Collider2D& self, const Ref<Collider2D>& selfRef, const Ref<Collider2D>& otherRef,
                 const std::function<void(Component&)>& hook);
 
+    void Record(b2Contact* contact);
+
     const PhysicsSettings* settings_;
+    std::unordered_set<const b2Contact*> oneWayWaiting_;  // touching, not yet held
     std::unordered_map<PairKey, int, PairHash> touching_;
     std::vector<Began> began_, delivering_;
     std::vector<Ref<Component>> scratch_;

@@ -15,7 +15,8 @@ void ColliderFields(TypeBuilder<T>& r) {
     r.template Field<bool>("isTrigger", &T::isTrigger)
         .template Field<Vec2>("offset", &T::offset)
         .template Field<float>("friction", &T::friction)
-        .template Field<float>("bounciness", &T::bounciness);
+        .template Field<float>("bounciness", &T::bounciness)
+        .template Field<bool>("oneWay", &T::oneWay);
 }
 
 }  // namespace
