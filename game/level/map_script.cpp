@@ -8,6 +8,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/state/pref_keys.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -20,13 +21,13 @@ void ConvertSet(engine::GameObject& set, CoinKind kind, const MapScript& map) {
     const std::shared_ptr<engine::Sprite>& sprite = kind == CoinKind::Double     ? map.coinX2Sprite
                                                     : kind == CoinKind::FiveFold ? map.coinX5Sprite
                                                                                  : map.BoostCoinsSprite;
-    const char* tag = kind == CoinKind::Double     ? "coinX2"
-                      : kind == CoinKind::FiveFold ? "coinX5"
-                                                   : "speedBoostCoin";
+    std::string_view tag = kind == CoinKind::Double     ? tags::coinX2
+                           : kind == CoinKind::FiveFold ? tags::coinX5
+                                                        : tags::speedBoostCoin;
     for (auto* child : set.transform().Children()) {
         engine::GameObject& coin = child->gameObject();
         if (auto* renderer = coin.GetComponent<engine::SpriteRenderer>()) renderer->sprite = sprite;
-        coin.tag = tag;
+        coin.tag = std::string(tag);
     }
 }
 
@@ -70,11 +71,12 @@ void MapScript::ConvertCoinSets() {
     std::vector<engine::Ref<engine::GameObject>> drawn;
     for (int i = 0; i < n / 2; ++i)
         drawn.push_back(coinSet[static_cast<size_t>(engine::Random::Range(0, n))]);
+    // Then one even draw per drawn set from 15 up (1: five-fold); a set drawn twice is converted
+    // twice and the later draw decides.
     for (auto& set : drawn) {
-        if (!set) continue;
         CoinKind kind = CoinKind::Double;
         if (level >= 15 && engine::Random::Range(0, 2) == 1) kind = CoinKind::FiveFold;
-        ConvertSet(*set, kind, *this);
+        if (set) ConvertSet(*set, kind, *this);
     }
 }
 
@@ -90,10 +92,10 @@ std::shared_ptr<engine::Template> MapScript::HighestOwned(
 }
 
 const std::vector<std::shared_ptr<engine::Template>>* MapScript::FamilyOfTag(const std::string& tag) const {
-    if (tag == "magnetPowerUp") return &magnetPrefabs;
-    if (tag == "bigPotion") return &bigPotionPrefabs;
-    if (tag == "fireball") return &fireballPrefabs;
-    if (tag == "luckyBlast") return &luckyBlastPrefabs;
+    if (tag == tags::magnetPowerUp) return &magnetPrefabs;
+    if (tag == tags::bigPotion) return &bigPotionPrefabs;
+    if (tag == tags::fireball) return &fireballPrefabs;
+    if (tag == tags::luckyBlast) return &luckyBlastPrefabs;
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Map set-up: coin sets by experience level, power-ups by owned item levels, speed-boost colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -75,45 +76,72 @@ class MapScriptTest : public ::testing::Test {
     MapScript* script = nullptr;
 };
 
-TEST_F(MapScriptTest, CoinSetsFollowTheExperienceLevel) {
+// What each set of the fixture should become at `level` with the random source at `seed`:
+// n / 2 set draws with repetition first, then one even draw per drawn set from 15 up, in draw
+// order, the later draw deciding for a set drawn twice.
+std::vector<std::string> Expected(int level, std::uint32_t seed, int sets) {
+    std::vector<std::string> tags(static_cast<size_t>(sets), "coin");
+    if (level < 12) return tags;
+    engine::Random::InitState(seed);
+    std::vector<int> drawn;
+    for (int i = 0; i < sets / 2; ++i) drawn.push_back(engine::Random::Range(0, sets));
+    for (int d : drawn)
+        tags[static_cast<size_t>(d)] = level >= 15 && engine::Random::Range(0, 2) == 1 ? "coinX5" : "coinX2";
+    return tags;
+}
+
+// A seed whose draws pick one of `sets` sets twice with different kinds, so the later draw shows.
+std::uint32_t SeedWithARepeat(int sets) {
+    for (std::uint32_t seed = 1;; ++seed) {
+        engine::Random::InitState(seed);
+        std::vector<int> drawn;
+        for (int i = 0; i < sets / 2; ++i) drawn.push_back(engine::Random::Range(0, sets));
+        std::vector<int> kinds;
+        for (size_t i = 0; i < drawn.size(); ++i) kinds.push_back(engine::Random::Range(0, 2));
+        for (size_t i = 0; i < drawn.size(); ++i)
+            for (size_t j = i + 1; j < drawn.size(); ++j)
+                if (drawn[i] == drawn[j] && kinds[i] != kinds[j]) return seed;
+    }
+}
+
+TEST_F(MapScriptTest, CoinSetsFollowTheExperienceLevelInTheDrawOrder) {
+    constexpr int kSets = 6;
+    const std::uint32_t seed = SeedWithARepeat(kSets);
     struct Case {
         int level;
-        std::set<std::string> allowed;  // tags a converted set may carry
         const char* reservedTag;
-        bool anyConverted;
     };
-    const Case cases[] = {{11, {"coin"}, "coin", false},
-                          {12, {"coin", "coinX2"}, "coin", true},
-                          {15, {"coin", "coinX2", "coinX5"}, "coin", true},
-                          {30, {"coin", "coinX2", "coinX5"}, "speedBoostCoin", true}};
+    const Case cases[] = {{11, "coin"}, {12, "coin"}, {15, "coin"}, {30, "speedBoostCoin"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         TearDown();
         SetUp();
         engine::Prefs::SetInt("ExperienceLevel", c.level);
         std::vector<engine::GameObject*> sets;
-        for (int i = 0; i < 6; ++i) sets.push_back(&CoinSet("Set" + std::to_string(i)));
         engine::GameObject& reserved = CoinSet("Reserved");
-        for (auto* s : sets) script->coinSet.push_back(s->SelfRef());
-        script->coinSet.push_back(reserved.SelfRef());
+        script->coinSet.push_back(reserved.SelfRef());  // reserved sets are listed first here
+        for (int i = 0; i < kSets; ++i) {
+            sets.push_back(&CoinSet("Set" + std::to_string(i)));
+            script->coinSet.push_back(sets.back()->SelfRef());
+        }
         script->coinSetToConvertToBoost = {reserved.SelfRef()};
+        std::vector<std::string> expected = Expected(c.level, seed, kSets);
+        engine::Random::InitState(seed);
         script->SetMapProperties();
-        int converted = 0;
-        for (auto* s : sets) {
-            std::string tag = TagOf(*s);
-            EXPECT_TRUE(c.allowed.count(tag)) << s->name << " is " << tag;
-            converted += tag != "coin" ? 1 : 0;
-        }
-        // Three draws among six sets, with repetition.
-        EXPECT_EQ(converted > 0, c.anyConverted);
-        EXPECT_LE(converted, 3);
+        std::vector<std::string> became;
+        for (auto* set : sets) became.push_back(TagOf(*set));
+        EXPECT_EQ(became, expected);
         EXPECT_EQ(TagOf(reserved), c.reservedTag);
-        if (c.level >= 12) {
-            EXPECT_EQ(script->coinSet.size(), 6u) << "reserved sets leave the list";
-        }
-        auto* sprite = sets[0]->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>();
-        if (TagOf(*sets[0]) != "coin") {
-            EXPECT_EQ(sprite->sprite->name, TagOf(*sets[0]));
+        EXPECT_EQ(script->coinSet.size(), c.level >= 12 ? 6u : 7u) << "reserved sets leave the list from 12";
+        // A converted coin shows the picture of its kind.
+        for (auto* set : sets)
+            for (auto* coin : set->transform().Children())
+                if (coin->gameObject().tag != "coin") {
+                    EXPECT_EQ(coin->gameObject().GetComponent<engine::SpriteRenderer>()->sprite->name,
+                              coin->gameObject().tag);
+                }
+        if (c.level == 12) {
+            EXPECT_NE(std::count(became.begin(), became.end(), "coinX2"), 0) << "12 only doubles";
         }
     }
 }
