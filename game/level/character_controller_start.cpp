@@ -27,6 +27,15 @@ bool ValidIndex(int i, size_t size) {
 }  // namespace
 
 void CharacterControllerScript::Start() {
+    // The report's level section is this level's from here on; a level played before in the same
+    // run moves to the "levels" list.
+    if (nlohmann::json& level = engine::RunReport::Section("level"); level.contains("level")) {
+        nlohmann::json& played = engine::RunReport::Section("levels");
+        if (!played.is_array()) played = nlohmann::json::array();
+        played.push_back(level);
+        level = nlohmann::json::object();
+    }
+
     // 1. The forced aspect of the game's screens.
     if (auto* cam = gameObject().GetComponent<engine::Camera>())
         cam->SetAspect(GameManager::cameraAspect);
@@ -85,15 +94,7 @@ void CharacterControllerScript::Start() {
     // 9. The character in play.
     SetCharacterInfo();
 
-    // The report's level section is this level's; a level played before in the same run moves
-    // to the "levels" list.
     nlohmann::json& level = engine::RunReport::Section("level");
-    if (level.contains("level")) {
-        nlohmann::json& played = engine::RunReport::Section("levels");
-        if (!played.is_array()) played = nlohmann::json::array();
-        played.push_back(level);
-    }
-    level = nlohmann::json::object();
     level["level"] = std::to_string(GameManager::selectedStage + 1) + "-" +
                      std::to_string(GameManager::currentlevelNum + 1);
     level["outcome"] = "running";
