@@ -298,4 +298,18 @@ TEST_F(HeadlessRunTest, ALevelUpAtTheFinishAnnouncesTheCharacterItUnlocksAndWait
     EXPECT_FALSE(results.contains("buttonsInteractable"));  // the results wait for Skip or Store
 }
 
+TEST_F(HeadlessRunTest, LevelTwoIsALevelOfItsOwnThatThreeJumpsFinish) {
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-2-finish.json";
+    fs::path report = dir / "r.json";
+    RunResult r = Game("--headless --level 1-2 --input " + Q(input) + " --report " + Q(report) +
+                       " --data-dir " + Q(dir / "D"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json level = LevelSection(report);
+    EXPECT_EQ(level["level"], "1-2");
+    EXPECT_EQ(level["outcome"], "finished") << level.dump();
+    EXPECT_LT(level["distance"].get<double>(), 150);  // shorter than level 1-1
+    EXPECT_EQ(level["results"]["buttonsInteractable"], true) << level.dump();
+    EXPECT_EQ(level["results"]["referenceScore"], 1800);
+}
+
 }  // namespace
