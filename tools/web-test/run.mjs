@@ -1,6 +1,7 @@
-// Drives the browser build in Chromium as a phone held sideways: opens level 1-1, closes the
-// tutorial with taps on its button, holds a touch to jump, reloads and checks that the stored
-// preference (the tutorial was seen) survived, and opens the title. Screenshots and a summary go
+// Drives the browser build in Chromium as a phone held sideways: taps from the main menu to level
+// 1-1, closes the tutorial with taps on its button, holds a touch to jump, hides the page, reloads
+// and checks that the stored preference (the tutorial was seen) survived, in a new tab too, and
+// that an upright phone is asked to turn. Screenshots and a summary go
 // to the output folder.
 //
 //   node run.mjs URL OUTPUT_FOLDER
@@ -94,12 +95,47 @@ async function gamePoint(page, x, y) {
   return { x: box.x + (x / 1700) * box.w, y: box.y + (y / 960) * box.h, box };
 }
 
+async function waitForLog(text) {
+  const deadline = Date.now() + LONG;
+  while (!log.some((l) => l.includes(text))) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for "${text}" in the page's log`);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
 let failed = null;
 try {
-  // 1. Level 1-1, opened directly, on a first visit: the tutorial is up and the run waits.
-  let page = await openPage('?level=1-1');
-  let r = await waitForReport(page, 'level 1-1 to start', (x) => x.sections?.level?.outcome === 'running');
-  step(`level opened: scene "${r.scene}"`);
+  // 1. A new player: the main menu with the consent panel, then Play, a stage and level 1-1.
+  //    (The page reports no network, so no advert comes between the screens.)
+  const tapGame = async (page, x, y) => {
+    const p = await gamePoint(page, x, y);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  const inScene = (page, name) => waitForReport(page, `the scene "${name}"`, (x) => x.scene === name);
+  // From the main menu to level 1-1 by taps; a new player first answers the consent panel.
+  const menusToLevel = async (page, newPlayer) => {
+    await inScene(page, '1. Main Menu Scene');
+    await frames(page, 40);
+    if (newPlayer) {
+      await page.screenshot({ path: path.join(outDir, 'main-menu-consent.png') });
+      await tapGame(page, 1040, 695);  // the consent panel's answer
+      await frames(page, 60);
+      await page.screenshot({ path: path.join(outDir, 'main-menu.png') });
+    } else {
+      await frames(page, 60);
+    }
+    await tapGame(page, 850, 600);  // Play
+    await inScene(page, '2. Main Selection Scene');
+    await frames(page, 60);
+    await tapGame(page, 550, 470);  // the first stage
+    await inScene(page, '3. Vizar Ezev Level Scene Selection Scene');
+    await frames(page, 60);
+    await tapGame(page, 330, 320);  // level 1
+    return waitForReport(page, 'level 1-1 to start', (x) => x.sections?.level?.outcome === 'running');
+  };
+  let page = await openPage('');
+  let r = await menusToLevel(page, true);
+  step(`taps led from the main menu through the stage and level selections to "${r.scene}"`);
   const fit = await gamePoint(page, 0, 0);
   summary.canvas = fit.box;
   const ratio = fit.box.w / fit.box.h;
@@ -111,8 +147,7 @@ try {
 
   // 2. Buttons answer touches: three taps on the tutorial's "next" button close it and the run starts.
   for (let i = 0; i < 3; ++i) {
-    const p = await gamePoint(page, 1150, 810);
-    await page.touchscreen.tap(p.x, p.y);
+    await tapGame(page, 1150, 810);
     await frames(page, 10);
   }
   r = await waitForReport(page, 'the run to start after the tutorial', (x) => x.sections?.level?.distance > 2);
@@ -136,32 +171,46 @@ try {
   await frames(page, 60);
   await page.screenshot({ path: path.join(outDir, 'level-1-1-running.png') });
 
+  // A hidden page stands still and is silent, and stores the progress at once; shown again, it
+  // goes on. (Hidden pages get no animation frames: three seconds would be a dozen frames or more.)
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: LONG });
+  await waitForLog('[web] progress stored (page hidden)');
+  const hiddenAt = await report(page);
+  const audioHidden = await page.evaluate(() => Module.SDL2?.audioContext?.state);
+  await other.evaluate(() => new Promise((done) => setTimeout(done, 3000)));
+  const stillHidden = await report(page);
+  if (stillHidden.frames > hiddenAt.frames + 1) throw new Error(`the hidden page ran ${stillHidden.frames - hiddenAt.frames} frames`);
+  if (audioHidden !== 'suspended') throw new Error(`sound is ${audioHidden} while the page is hidden`);
+  await page.bringToFront();
+  await other.close();
+  r = await frames(page, 10);
+  const audioShown = await page.evaluate(() => Module.SDL2?.audioContext?.state);
+  if (audioShown !== 'running') throw new Error(`sound is ${audioShown} after the page came back`);
+  step('hidden, the page stood still, stored the progress and was silent; shown again it goes on');
+
   // 4. Progress survives a reload: the tutorial, seen once, is not shown again.
   await page.waitForFunction(
     () => Module.storedProgress.changes > 0 && Module.storedProgress.stored === Module.storedProgress.changes,
     { timeout: LONG, polling: 100 });
   step(`progress stored (${await page.evaluate(() => Module.storedProgress.changes)} changes)`);
+  //    The consent answer is kept too: the menus take the same taps without the panel.
   await page.reload({ waitUntil: 'load', timeout: LONG });
-  await waitForReport(page, 'level 1-1 after the reload', (x) => x.sections?.level?.outcome === 'running');
+  await menusToLevel(page, false);
   r = await waitForReport(page, 'the run to start by itself', (x) => x.sections?.level?.distance > 2);
-  step(`after the reload the run starts without the tutorial (distance ${r.sections.level.distance.toFixed(1)})`);
+  step(`after the reload, through the menus again, the run starts without the tutorial (distance ${r.sections.level.distance.toFixed(1)})`);
   await page.close();
 
-  // 5. And a closed tab: a new page of the same browser profile.
+  // 5. And a closed tab: a new page of the same browser profile, opening the level directly.
   page = await openPage('?level=1-1');
   r = await waitForReport(page, 'the run to start in a new tab', (x) => x.sections?.level?.distance > 2);
   step('a new tab starts the run without the tutorial too');
   await page.close();
 
-  // 6. The game's first screen, as a player opens it.
+  // 6. Held upright, the page asks to turn the phone.
   page = await openPage('');
-  r = await waitForReport(page, 'the first scene', (x) => x.scene && x.frames > 0);
-  r = await frames(page, 240);
-  await page.screenshot({ path: path.join(outDir, 'title.png') });
-  step(`first scene "${r.scene}" shown`);
-  summary.firstScene = r.scene;
-
-  // 7. Held upright, the page asks to turn the phone.
+  await waitForReport(page, 'the first scene', (x) => x.scene && x.frames > 0);
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   const hint = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
   if (hint === 'none') throw new Error('no hint to turn the phone when held upright');
