@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/fx/parallax_layer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/sprite_mesh_part.h"
 #include "engine/fx/trail_renderer.h"
@@ -32,7 +33,11 @@ void FxSystem::ApplyVirtualCamera() {
 }
 
 void FxSystem::Render() {
+    // The live virtual camera moves the main camera last in the frame, after every LateUpdate
+    // (a follow component of the game included); the background layers follow where it went.
     ApplyVirtualCamera();
+    if (Camera* cam = Camera::main())
+        for (ParallaxLayer* layer : ParallaxLayer::Enabled()) layer->Place(*cam);
     for (TrailRenderer* t : TrailRenderer::Enabled()) t->Sample();
     if (!IsDrawingFrame()) return;
     for (ParticleSystem* p : ParticleSystem::Enabled()) p->Submit();

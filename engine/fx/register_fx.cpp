@@ -1,6 +1,7 @@
 #include "engine/fx/register_fx.h"
 
 #include "engine/core/registry.h"
+#include "engine/fx/parallax_layer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/fx/sprite_mesh_part.h"
 #include "engine/fx/trail_renderer.h"
@@ -69,7 +70,14 @@ BRAMBLE_COMPONENT(VirtualCamera) {
         .Field("offset", &VirtualCamera::offset)
         .Field("damping", &VirtualCamera::damping)
         .Field("priority", &VirtualCamera::priority)
+        .Field("confine", &VirtualCamera::confine)
+        .Field("confineMin", &VirtualCamera::confineMin)
+        .Field("confineMax", &VirtualCamera::confineMax)
         .Method("SnapToFollow", &VirtualCamera::SnapToFollow);
+}
+
+BRAMBLE_COMPONENT(ParallaxLayer) {
+    r.Field("follow", &ParallaxLayer::follow).Field("width", &ParallaxLayer::width);
 }
 
 void RegisterFxComponents() {
@@ -77,6 +85,7 @@ void RegisterFxComponents() {
     BRAMBLE_REGISTER(ParticleSystem);
     BRAMBLE_REGISTER(TrailRenderer);
     BRAMBLE_REGISTER(VirtualCamera);
+    BRAMBLE_REGISTER(ParallaxLayer);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -50,17 +51,28 @@ Vec2 VirtualCamera::Goal() const {
     return follow->transform().Position().XY() + offset;
 }
 
+Vec2 VirtualCamera::Confined(Vec2 p) const {
+    if (!confine) return p;
+    Camera* cam = Camera::main();
+    float halfH = orthographicSize, halfW = halfH * (cam ? cam->aspect() : 1.0f);
+    auto axis = [](float v, float lo, float hi, float half) {
+        if (hi - lo <= 2 * half) return (lo + hi) / 2;
+        return std::clamp(v, lo + half, hi - half);
+    };
+    return {axis(p.x, confineMin.x, confineMax.x, halfW), axis(p.y, confineMin.y, confineMax.y, halfH)};
+}
+
 void VirtualCamera::Step(float dt) {
     if (!follow || dt <= 0) return;
-    Vec2 goal = Goal();
+    Vec2 goal = Confined(Goal());
     Vec3 p = transform().Position();
-    transform().SetPosition(
-        {Approach(p.x, goal.x, damping.x, dt), Approach(p.y, goal.y, damping.y, dt), p.z});
+    Vec2 at = Confined({Approach(p.x, goal.x, damping.x, dt), Approach(p.y, goal.y, damping.y, dt)});
+    transform().SetPosition({at.x, at.y, p.z});
 }
 
 void VirtualCamera::SnapToFollow() {
     if (!follow) return;
-    Vec2 goal = Goal();
+    Vec2 goal = Confined(Goal());
     transform().SetPosition({goal.x, goal.y, transform().Position().z});
 }
 

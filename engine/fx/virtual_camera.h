@@ -36,6 +36,12 @@ class VirtualCamera : public Component {
     Vec2 damping{0.5f, 0.5f};
     /// The enabled virtual camera with the highest priority is live.
     int priority = 10;
+    /// Keeps the view inside the world rectangle [confineMin, confineMax] (a level's ground and
+    /// ends): the view's half height is the lens size, its half width that times the main
+    /// camera's aspect. Where the rectangle is smaller than the view, the view is centred on it.
+    bool confine = false;
+    /// Lower-left and upper-right corners of the confining rectangle, in world units.
+    Vec2 confineMin{0, 0}, confineMax{0, 0};
 
     /// Moves towards the target by `dt` seconds of damping (the fx system calls it each frame).
     void Step(float dt);
@@ -50,6 +56,7 @@ class VirtualCamera : public Component {
 
   private:
     Vec2 Goal() const;
+    Vec2 Confined(Vec2 p) const;
     bool listed_ = false;
 };
 
