@@ -83,11 +83,22 @@ void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cli
         default:
             break;
     }
-    std::vector<Vertex> v{{m.Apply({x, y}), c, {0, 1}},
-                          {m.Apply({x, y + h}), c, {0, 0}},
-                          {m.Apply({x + w, y + h}), c, {1, 0}},
-                          {m.Apply({x + w, y}), c, {1, 1}}};
-    DrawUiGeometry(v, {0, 1, 2, 0, 2, 3}, sprite.get(), canvasOrder, clip);
+    auto quad = [&](float dx, float dy, Color col) {
+        std::vector<Vertex> v{{m.Apply({x + dx, y + dy}), col, {0, 1}},
+                              {m.Apply({x + dx, y + dy + h}), col, {0, 0}},
+                              {m.Apply({x + dx + w, y + dy + h}), col, {1, 0}},
+                              {m.Apply({x + dx + w, y + dy}), col, {1, 1}}};
+        DrawUiGeometry(v, {0, 1, 2, 0, 2, 3}, sprite.get(), canvasOrder, clip);
+    };
+    if (outlineWidth > 0 && outlineColor.a > 0) {
+        // The letters drawn in the outline colour in eight directions, then on top in their own.
+        Color oc = outlineColor;
+        oc.a *= c.a;
+        const float d = outlineWidth, e = outlineWidth * 0.7071f;
+        const float offsets[8][2] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (const auto& o : offsets) quad(o[0], o[1], oc);
+    }
+    quad(0, 0, c);
 }
 
 void FieldTraits<TextAnchor>::Read(const nlohmann::json& j, TextAnchor& out, LoadContext& ctx,

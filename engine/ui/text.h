@@ -41,6 +41,11 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
     /// Wrap at the rectangle's width, or let lines run past it.
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    /// Width (reference pixels) of an outline drawn round the letters; 0 draws none. Light
+    /// numbers over changing backgrounds read at a glance with a dark outline.
+    float outlineWidth = 0;
+    /// Colour of the outline (its alpha is multiplied by the text's).
+    Color outlineColor{0, 0, 0, 1};
 
     /// Font used by texts without one.
     static inline std::string defaultFontName = "Comfortaa-Bold";
