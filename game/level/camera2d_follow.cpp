@@ -57,6 +57,10 @@ void Camera2DFollow::SetCamera() {
 }
 
 void Camera2DFollow::LateUpdate() {
+    // Which camera moves the main camera last: this runs after every update, but while the
+    // level's virtual camera is live the fx system puts the main camera where that one is just
+    // before drawing, so in the level scene the virtual camera has the last word and this follow
+    // matters only where no virtual camera is live.
     if (GameManager::gamePaused || !followPlayer) return;
     engine::GameObject* point = target.get();
     if (!point) {

@@ -1,12 +1,15 @@
 #include "game/level/register_level.h"
 
 #include "engine/core/registry.h"
+#include "game/level/camera.h"
 #include "game/level/camera2d_follow.h"
 #include "game/level/cannon_script.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
+#include "game/level/cloud_animation.h"
 #include "game/level/coin_script.h"
 #include "game/level/completion_pop_up.h"
+#include "game/level/destroy_clouds_script.h"
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
 #include "game/level/honey_pot_pop_up.h"
@@ -15,6 +18,7 @@
 #include "game/level/level_up_pop_up.h"
 #include "game/level/map_script.h"
 #include "game/level/monster_script.h"
+#include "game/level/moving_platform_animation.h"
 #include "game/level/power_up_script.h"
 #include "game/level/speed_boost_script.h"
 #include "game/level/spring_board_script.h"
@@ -35,6 +39,10 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(CannonScript);
     BRAMBLE_REGISTER(SpringBoardScript);
     BRAMBLE_REGISTER(Camera2DFollow);
+    BRAMBLE_REGISTER(camera);
+    BRAMBLE_REGISTER(MovingPlatformAnimation);
+    BRAMBLE_REGISTER(CloudAnimation);
+    BRAMBLE_REGISTER(DestroyCloudsScript);
     // The popups of the end of a run.
     BRAMBLE_REGISTER(ExperienceBar);
     BRAMBLE_REGISTER(CompletionPopUp);
