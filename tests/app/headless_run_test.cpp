@@ -108,6 +108,24 @@ TEST_F(HeadlessRunTest, TheScriptedRunFinishesLevelOneWithTheTimeBonusWithOrWith
     }
 }
 
+TEST_F(HeadlessRunTest, AtExperienceLevelThirtyTheMagnetAndTheLuckyBlastWorkAndTheSeedRepeatsTheRun) {
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
+    nlohmann::json sections[2];
+    for (int run = 0; run < 2; ++run) {
+        fs::path report = dir / ("r" + std::to_string(run) + ".json");
+        RunResult r = Game("--headless --level 1-1 --seed 7 --input " + Q(input) + " --report " + Q(report) +
+                           " --data-dir " + Q(dir / ("D" + std::to_string(run))) +
+                           " --pref ExperienceLevel=30 --pref luckyBlast=1 --pref magnet1=1");
+        ASSERT_EQ(r.code, 0) << r.errors;
+        sections[run] = nlohmann::json::parse(std::ifstream(report))["sections"];
+    }
+    nlohmann::json level = sections[0]["level"];
+    EXPECT_GT(level.value("coinsCaughtByMagnet", 0), 0) << level.dump();
+    EXPECT_GT(level.value("coinsConverted", 0), 0) << level.dump();
+    EXPECT_GT(level.value("coinsCaught", 0), 0) << level.dump();
+    EXPECT_EQ(sections[0], sections[1]) << "the same seed plays the same run";
+}
+
 TEST_F(HeadlessRunTest, WithoutInputTheRunEndsAtAnObstacleAndTheReportSaysSo) {
     fs::path data = dir / "D", report = dir / "r.json";
     fs::create_directories(data);
