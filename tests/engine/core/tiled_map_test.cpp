@@ -74,6 +74,24 @@ TEST(TiledMapTest, ObjectsWithATypeOrClassAreTemplateCopiesWithTheirProperties) 
     ExpectNear(border["components"][0]["size"], {0.2, 3.0});
 }
 
+TEST(TiledMapTest, TheMapsOwnPropertiesSetItsHolderAndLayersCanBeOneWay) {
+    TempFolder temp("bramble-tiled");
+    auto file = temp.folder / "oneway.json";
+    std::ofstream(file) << R"({"width":2,"height":1,"tilewidth":100,"tileheight":100,
+        "tilesets":[{"firstgid":1,"tiles":[{"id":0,"image":"ground_top.png","imagewidth":100,"imageheight":100}]}],
+        "properties":[{"name":"MapScript.coinSet","type":"string","value":"[\"./Coins\"]"},
+                      {"name":"pixelsPerUnit","type":"float","value":100}],
+        "layers":[{"type":"tilelayer","name":"Shelf","width":2,"height":1,"data":[1,1],
+                   "properties":[{"name":"oneWay","type":"bool","value":true}]}]})";
+    TiledMap map = TiledMap::Convert(file, "oneway");
+    EXPECT_EQ(map.description["set"]["MapScript"]["coinSet"], nlohmann::json::array({"./Coins"}));
+    const nlohmann::json* shelf = Child(map.description, "Shelf");
+    ASSERT_NE(shelf, nullptr);
+    const nlohmann::json* box = Child(*shelf, "ground 0-1,0");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->at("components")[0]["oneWay"], true);
+}
+
 TEST(TiledMapTest, MistakesNameTheMapAndThePlace) {
     TempFolder temp("bramble-tiled");
     const std::filesystem::path& dir = temp.folder;
@@ -92,6 +110,8 @@ TEST(TiledMapTest, MistakesNameTheMapAndThePlace) {
          "only orthogonal maps"},
         {R"({"width":1,"height":1,"tilewidth":100,"tileheight":100,"layers":[{"type":"wobble","name":"W"}]})",
          "W: unknown layer type \"wobble\""},
+        {R"({"width":1,"height":1,"tilewidth":100,"tileheight":100,"layers":[],"properties":[{"name":"speed","type":"float","value":2}]})",
+         "unknown map property \"speed\""},
     };
     for (const Case& c : cases) {
         auto file = dir / "bad.json";
