@@ -158,8 +158,8 @@ try {
   const centre = await gamePoint(page, 850, 480);
   await page.touchscreen.touchStart(centre.x, centre.y);
   r = await waitForReport(page, 'a jump', (x) => (x.sections?.level?.jumps || 0) > jumpsBefore);
-  r = await frames(page, 12);
   await page.screenshot({ path: path.join(outDir, 'level-1-1-jump.png') });
+  r = await frames(page, 12);  // held a while: the higher jump
   await page.touchscreen.touchEnd();
   step(`held touch jumped (jumps ${r.sections.level.jumps})`);
 
