@@ -45,6 +45,7 @@ void PreferenceStore::Close() {
     values.clear();
     waitingKeys.clear();
     waitingDeleteAll = false;
+    waitingLogged = false;
     open = false;
     notKept = false;
 }
@@ -120,11 +121,16 @@ bool PreferenceStore::Flush(std::chrono::milliseconds timeout) {
     if (rc == SQLITE_OK) {
         waitingKeys.clear();
         waitingDeleteAll = false;
+        if (waitingLogged) Log::Info("Preferences: the values that waited are written");
+        waitingLogged = false;
         return true;
     }
     if (IsPassing(rc)) {
-        Log::Warning("Preferences: writing failed (" + database.LastError() +
-                     "); the values wait in memory for another try");
+        // Said once while the store stays busy, not at every retry.
+        if (!waitingLogged)
+            Log::Warning("Preferences: writing failed (" + database.LastError() +
+                         "); the values wait in memory for another try");
+        waitingLogged = true;
     } else {
         MarkNotKept("writing failed (" + database.LastError() + ")");
     }
@@ -133,8 +139,7 @@ bool PreferenceStore::Flush(std::chrono::milliseconds timeout) {
 
 void PreferenceStore::RetryWaitingWrites() {
     std::lock_guard lock(mutex);
-    if (open && (waitingDeleteAll || !waitingKeys.empty()) && Flush(writeTimeout))
-        Log::Info("Preferences: the values that waited are written");
+    if (open) Flush(writeTimeout);
 }
 
 bool PreferenceStore::Change(std::string_view key, PreferenceValue* value) {

@@ -106,6 +106,8 @@ class PreferenceStore {
     // in `values` (removed if absent).
     bool waitingDeleteAll = false;
     std::set<std::string, std::less<>> waitingKeys;
+    // The failure that made them wait was logged.
+    bool waitingLogged = false;
 };
 
 }  // namespace engine

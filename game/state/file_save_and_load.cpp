@@ -59,7 +59,7 @@ fs::path FileSaveAndLoad::AsideName(const fs::path& file) {
         fs::path aside = file;
         aside += ".unreadable-" + std::to_string(n);
         std::error_code ec;
-        if (!fs::exists(aside, ec)) return aside;
+        if (!fs::exists(fs::symlink_status(aside, ec))) return aside;
     }
 }
 

@@ -72,13 +72,16 @@ TEST_F(StoreFailureTest, WritesToAHeldStoreWaitInMemoryAndReachTheFileLater) {
     EXPECT_EQ(store.State(), PreferenceStore::Keeping::Waiting);
     EXPECT_TRUE(store.KeepsProgress());
     // Only the first write waited for the lock; the others joined it without touching the file.
+    // A retry that meets the lock again tries once more and says nothing new.
     EXPECT_EQ(Count("wait in memory for another try"), 1);
     store.RetryWaitingWrites();
-    EXPECT_EQ(Count("wait in memory for another try"), 2);
+    EXPECT_EQ(Count("wait in memory for another try"), 1);
+    EXPECT_EQ(store.State(), PreferenceStore::Keeping::Waiting);
 
     Release();
     store.RetryWaitingWrites();
     EXPECT_EQ(store.State(), PreferenceStore::Keeping::Kept);
+    EXPECT_EQ(Count("the values that waited are written"), 1);
     EXPECT_TRUE(store.SetInt("SelectedCharacter", 2));
     store.Close();
     ASSERT_TRUE(store.Open(file));
