@@ -305,6 +305,13 @@ class Converter {
                         if (props.contains("tag")) box["tag"] = props["tag"];
                         if (props.contains("layer")) box["layer"] = props["layer"];
                         if (props.value("oneWay", false)) box["components"][0]["oneWay"] = true;
+                        // The run is in its tiles' draw layer too (a renderer with no picture), so
+                        // what lands on it can tell which layer of the map it stands in.
+                        if (props.contains("sortingLayer")) {
+                            json layerOnly = SpriteComponent("", props, false, false);
+                            layerOnly.erase("sprite");
+                            box["components"].push_back(layerOnly);
+                        }
                         obj["children"].push_back(box);
                     }
                     runStart = -1;

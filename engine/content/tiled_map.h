@@ -21,7 +21,8 @@ namespace engine {
 ///   unless the layer property "collider" is false, one solid box per horizontal run of tiles,
 ///   with the layer properties "tag" and "layer" (physics layer), one-way platforms when the
 ///   layer property "oneWay" is true; "sortingLayer" and "sortingOrder" give the tiles' draw
-///   layer;
+///   layer, and each box carries it too, as a SpriteRenderer with no sprite (so a collider tells
+///   the draw layer of its tiles);
 /// - an object layer or a group layer: an object with one child per object or layer; with the
 ///   layer property "flatten" true, its objects go straight into the parent instead;
 /// - an object whose type (or class) is set: a copy of the template of that name, named like the

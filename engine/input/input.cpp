@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include "engine/input/input_system.h"
+#include "engine/input/key_map.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
 
@@ -93,6 +94,13 @@ bool Input::anyKeyDown() {
         if (b) return true;
     for (bool b : s.mouseDown)
         if (b) return true;
+    return false;
+}
+
+bool Input::GetJumpKeyDown() {
+    const auto& s = S();
+    for (size_t k = 0; k < s.keyDown.size(); ++k)
+        if (s.keyDown[k] && IsJumpKey(static_cast<KeyCode>(k))) return true;
     return false;
 }
 

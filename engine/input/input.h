@@ -93,7 +93,7 @@ struct Touch {
 ///
 /// Mouse button 0 is the primary pointer: the left mouse button, the first touch, and the jump
 /// keys (Space, Up arrow, a gamepad's south button). A jump key presses button 0 without moving
-/// the pointer, so it behaves like a tap where the pointer last was.
+/// the pointer; GetJumpKeyDown tells such a press from a pointer's.
 class Input {
   public:
     /// The button went down this frame (0 = primary pointer, 1 = right, 2 = middle).
@@ -131,6 +131,9 @@ class Input {
     static bool GetKeyUp(KeyCode key);
     /// Any key or button went down this frame.
     static bool anyKeyDown();
+    /// A jump key (Space, Up arrow, a gamepad's south button) went down this frame. Such a press
+    /// of button 0 comes from no pointer, so it has no place on the screen.
+    static bool GetJumpKeyDown();
 
     /// The window was closed (or the system asked the app to quit).
     static bool quitRequested();

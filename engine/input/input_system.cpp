@@ -12,10 +12,6 @@ namespace engine {
 
 namespace {
 InputSystem* gCurrent = nullptr;
-
-bool IsJumpKey(KeyCode k) {
-    return k == KeyCode::Space || k == KeyCode::UpArrow || k == KeyCode::JoystickButton0;
-}
 }  // namespace
 
 struct InputSystem::Pads {

@@ -35,6 +35,10 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
     }
 }
 
+bool IsJumpKey(KeyCode k) {
+    return k == KeyCode::Space || k == KeyCode::UpArrow || k == KeyCode::JoystickButton0;
+}
+
 KeyCode KeyFromPadButton(int button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_A:

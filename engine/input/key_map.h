@@ -10,5 +10,7 @@ namespace engine {
 KeyCode KeyFromSdl(SDL_Keycode key);
 /// The game's key for a gamepad button; None when unmapped.
 KeyCode KeyFromPadButton(int button);
+/// The keys that press the primary pointer: Space, the Up arrow, a gamepad's south button.
+bool IsJumpKey(KeyCode key);
 
 }  // namespace engine

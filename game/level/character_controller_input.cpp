@@ -5,6 +5,11 @@
 #include "engine/ui/ui.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
+#include "game/level/completion_pop_up.h"
+#include "game/level/game_over_pop_up.h"
+#include "game/level/honey_pot_pop_up.h"
+#include "game/level/level_up_pop_up.h"
+#include "game/level/tutorial_panel.h"
 #include "game/state/game_manager.h"
 
 namespace game {
@@ -12,10 +17,16 @@ namespace game {
 void CharacterControllerScript::Update() {
     if (GameManager::gamePaused || stopGame) return;
 
-    if (engine::Input::GetMouseButtonDown(0))
-        OnTouchBegin();
-    else if (engine::Input::GetMouseButtonUp(0))
+    bool down = engine::Input::GetMouseButtonDown(0), up = engine::Input::GetMouseButtonUp(0);
+    if (down && up && engine::Input::GetMouseButton(0)) {
+        // Let go and pressed again within the frame: the old jump ends, a new one is asked for.
         OnTouchEnded();
+        OnTouchBegin();
+    } else {
+        // Pressed and let go within the frame is a tap: both count, in that order.
+        if (down) OnTouchBegin();
+        if (up) OnTouchEnded();
+    }
 
     if (!timerStop) {
         if (currentTime > 0) currentTime -= engine::Time::deltaTime();
@@ -29,7 +40,20 @@ void CharacterControllerScript::LateUpdate() {
 }
 
 void CharacterControllerScript::OnTouchBegin() {
-    // A touch on a HUD button or a popup belongs to the interface.
+    if (engine::Input::GetJumpKeyDown()) {
+        // A key or a gamepad button is no pointer: it jumps wherever the pointer rests, but not
+        // while a popup or the tutorial is up.
+        if (PopUpShown()) return;
+    } else if (PointerOverInterface()) {
+        return;  // a touch on a HUD button or a popup belongs to the interface
+    }
+    if (auto* script = currentScript_.get()) {
+        script->jump = true;
+        script->jumpReleased = false;
+    }
+}
+
+bool CharacterControllerScript::PointerOverInterface() const {
     bool overInterface = false;
     if (GameManager::forEnablingTouchControl) {
         if (engine::Input::touchCount() > 0)
@@ -37,15 +61,27 @@ void CharacterControllerScript::OnTouchBegin() {
     } else {
         overInterface = engine::UI::IsPointerOverGameObject();
     }
-    if (overInterface) return;
-    if (auto* script = currentScript_.get()) script->jump = true;
+    return overInterface;
+}
+
+bool CharacterControllerScript::PopUpShown() const {
+    auto up = [](const engine::GameObject* o) { return o && o->activeInHierarchy(); };
+    auto popUp = [&](const engine::Component* c) { return c && up(&c->gameObject()); };
+    return popUp(completionPopUp.get()) || popUp(gameOverPopUp.get()) || popUp(honeyPotPopUp.get()) ||
+           popUp(levelUpPopUp.get()) || up(store.get()) || popUp(tutorialObject.get());
 }
 
 void CharacterControllerScript::OnTouchEnded() {
-    if (auto* script = currentScript_.get()) {
-        script->jump = false;
-        script->isJumping = false;
+    auto* script = currentScript_.get();
+    if (!script) return;
+    if (script->jump) {
+        // A tap let go before the jump it asked for was made: the next physics step still takes
+        // off, and ends the hold at once (a low jump).
+        script->jumpReleased = true;
+        return;
     }
+    script->jump = false;
+    script->isJumping = false;
 }
 
 void CharacterControllerScript::ReportOutcome(const std::string& outcome) {
@@ -61,6 +97,7 @@ void CharacterControllerScript::UpdateReport() {
     level["stars"] = starsTaken_;
     level["honeyPots"] = honeyPotsTaken_;
     level["powerUps"] = powerUpsTaken_;
+    level["laneChanges"] = currentScript_ ? currentScript_->laneChanges : 0;
     float distance = 0;
     if (runStarted_ && currentCharacter)
         distance = currentCharacter->transform().Position().x - startingPosition.x;

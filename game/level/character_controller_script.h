@@ -174,9 +174,11 @@ class CharacterControllerScript : public engine::Component {
     // ---- Each frame (character_controller_input.cpp) ----
     void Update() override;
     void LateUpdate() override;
-    /// A touch began: jump unless it landed on an interface element.
+    /// A touch (or a jump key) began: jump unless it landed on an interface element (a key:
+    /// unless a popup is up).
     void OnTouchBegin();
-    /// A touch ended: the jump request and its hold end.
+    /// A touch ended: the jump request and its hold end (a request not yet made still takes off
+    /// at the next physics step, with no hold).
     void OnTouchEnded();
 
     // ---- HUD (character_controller_hud.cpp) ----
@@ -299,6 +301,10 @@ class CharacterControllerScript : public engine::Component {
 
   private:
     void UpdateReport();
+    /// The pointer that pressed (the first touch or the default pointer) is over the interface.
+    bool PointerOverInterface() const;
+    /// A popup, the in-level store or the tutorial is up.
+    bool PopUpShown() const;
 
     /// The next step of the honey-pot reveal: pot `order[index]`, or the summary after the last.
     void RevealHoneyPot(std::vector<int> order, size_t index);

@@ -79,6 +79,9 @@ void CharacterScript::InitializeVariables() {
     jumped = false;
     enterOnce = false;
     defaultFieldRadius = checkRadiusForMagneticField;
+    int layer = gameObject().layer;
+    lane_ = layer == kLane1Layer || layer == kLane2Layer ? layer : 0;
+    laneChanges = 0;
     if (capsule_) {
         characterColliderSize = capsule_->size;
         characterColliderOffset = capsule_->offset;
@@ -97,6 +100,12 @@ void CharacterScript::FixedUpdate() {
     if (!stopMove) Run(ground);
     // 3. Jumping.
     if (!stopJump) Jumping();
+    if (jumpReleased) {
+        // A tap's release, held back until this step could take off.
+        jumpReleased = false;
+        jump = false;
+        isJumping = false;
+    }
     // 4. Stomping enemies (a powered character kills them on contact instead).
     if (!isPoweredUp && !hasSpeedBoost) StompCheck();
     // 5, 6. Lucky-blast and magnet fields.
@@ -212,6 +221,8 @@ void CharacterScript::LaneCheck(engine::GameObject& ground) {
     for (auto* ps : gameObject().GetComponentsInChildren<engine::ParticleSystem>())
         ps->sortingLayerName = characterLayer;
     gameObject().layer = physicsLayer;
+    if (lane_ != 0 && lane_ != physicsLayer) ++laneChanges;
+    lane_ = physicsLayer;
 }
 
 void CharacterScript::StompCheck() {

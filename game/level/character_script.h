@@ -114,6 +114,12 @@ class CharacterScript : public engine::Component {
     bool hasFireBallPowerUp = false;   ///< the fireball is active
     bool gotSpeedBoost = false;        ///< a speed boost was taken: one mid-air jump
     bool gameStart = false;            ///< the run is active
+    /// The touch that asked for the jump ended before the jump was made (a tap): the request and
+    /// the hold end after the next physics step, so the tap still takes off, low.
+    bool jumpReleased = false;
+
+    /// Times the character changed lane in this run (the run report shows it).
+    int laneChanges = 0;
 
     // ---- Movement and timers (character_movement.cpp, character_timers.cpp) ----
     void Start() override;
@@ -199,6 +205,7 @@ class CharacterScript : public engine::Component {
     engine::Ref<CharacterControllerScript> controller_;
     engine::Ref<engine::AudioSource> audio_;
     engine::Ref<engine::CapsuleCollider2D> capsule_;
+    int lane_ = 0;  // physics layer of the lane last stood in (0 before the first)
 };
 
 }  // namespace game

@@ -102,9 +102,10 @@ TEST_F(HeadlessRunTest, TheScriptedRunFinishesLevelOneWithTheTimeBonusWithOrWith
         EXPECT_EQ(level["outcome"], "finished") << level.dump();
         EXPECT_EQ(level["timeBonus"], 500) << level.dump();  // within the level's time allowance
         EXPECT_GE(level["score"].get<int>(), 500 + 10 * level["coins"].get<int>()) << level.dump();
-        EXPECT_EQ(level["stars"], 3) << level.dump();             // the path passes every star
-        EXPECT_EQ(level["honeyPots"], 3) << level.dump();         // and all three honey pots
-        EXPECT_GE(level["jumps"].get<int>(), 1) << level.dump();  // every take-off is counted
+        EXPECT_EQ(level["stars"], 3) << level.dump();                   // the path passes every star
+        EXPECT_EQ(level["honeyPots"], 3) << level.dump();               // and all three honey pots
+        EXPECT_GE(level["jumps"].get<int>(), 1) << level.dump();        // every take-off is counted
+        EXPECT_GT(level["laneChanges"].get<int>(), 0) << level.dump();  // up on a platform of the upper lane
     }
 }
 

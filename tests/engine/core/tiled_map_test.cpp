@@ -47,6 +47,10 @@ TEST(TiledMapTest, TileLayersBecomeSpritesAndOneSolidBoxPerRunOfTiles) {
     EXPECT_EQ(run->at("layer"), 13);
     ExpectNear(run->at("position"), {1.0, 0.5, 0});
     ExpectNear(run->at("components")[0]["size"], {2.0, 1.0});
+    // The run carries its tiles' draw layer, with no picture of its own.
+    EXPECT_EQ(run->at("components")[1]["type"], "SpriteRenderer");
+    EXPECT_EQ(run->at("components")[1]["sortingLayerName"], "Platform_Layer");
+    EXPECT_FALSE(run->at("components")[1].contains("sprite"));
     const nlohmann::json* shortRun = Child(*ground, "ground 3-3,2");
     ASSERT_NE(shortRun, nullptr);  // as tall as its 60 px picture, on the cell's bottom
     ExpectNear(shortRun->at("components")[0]["size"], {1.0, 0.6});

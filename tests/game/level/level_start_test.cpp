@@ -2,6 +2,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/level/game_over_pop_up.h"
 #include "level_fixture.h"
 
 namespace game::testing {
@@ -226,6 +227,38 @@ TEST_F(LevelStartTest, ATouchOnAHudButtonDoesNotJumpAndAReleaseAnywhereEndsTheJu
         release(850, 480);  // released over the button: the jump still ends
         EXPECT_FALSE(script->jump);
         EXPECT_FALSE(script->isJumping);
+    }
+}
+
+TEST_F(LevelStartTest, JumpKeysJumpWhereverThePointerRestsButNotWhileAPopUpIsUp) {
+    for (engine::KeyCode key :
+         {engine::KeyCode::Space, engine::KeyCode::UpArrow, engine::KeyCode::JoystickButton0}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        Rebuild();
+        MiddleButton();
+        engine::GameObject& popUp = Make("GameOverPopUp", &hud->transform());
+        popUp.AddComponent<engine::RectTransform>().sizeDelta = {800, 600};
+        popUp.AddComponent<engine::Image>();
+        popUp.SetActive(false);
+        controller->gameOverPopUp = popUp.AddComponent<GameOverPopUp>().SelfRef<GameOverPopUp>();
+        StartRun();
+        input->InjectPointerMove(850, 480);  // the pointer rests on the HUD button
+        engine->Tick(1.0f / 60);
+        ASSERT_TRUE(engine::UI::IsPointerOverGameObject());
+        input->InjectKeyDown(key);
+        engine->Tick(1.0f / 60);
+        EXPECT_TRUE(script->jump || script->isJumping) << "a key is no pointer";
+        Run(0.1f);
+        EXPECT_GT(character->transform().Position().y, 0.5f);
+        input->InjectKeyUp(key);
+        ASSERT_TRUE(Land());
+        // With a popup up, the key does nothing.
+        popUp.SetActive(true);
+        input->InjectKeyDown(key);
+        engine->Tick(1.0f / 60);
+        EXPECT_FALSE(script->jump);
+        input->InjectKeyUp(key);
+        engine->Tick(1.0f / 60);
     }
 }
 

@@ -1,7 +1,12 @@
 // The character's physics step: running, tap and hold jumps, jumps asked for in the air, the
 // mid-air jump after a stomp or a speed boost, and the lane check on landing.
+#include <filesystem>
 #include <functional>
 
+#include "engine/content/content_loader.h"
+#include "engine/content/tiled_map.h"
+#include "engine/physics/register_physics.h"
+#include "engine/render/register_render.h"
 #include "level_fixture.h"
 
 namespace game::testing {
@@ -64,6 +69,38 @@ TEST_F(MovementTest, HoldingTheTouchJumpsHigherThanATap) {
     // A full hold keeps the upward speed for jumpTime (0.25 s at 9 units/s) longer than a tap.
     EXPECT_GT(hold - tap, 1.2f);
     EXPECT_LT(hold, 4.5f);
+}
+
+TEST_F(MovementTest, AJumpsPeakFollowsTheHoldAndATapWithinAFrameStillJumpsLow) {
+    struct Case {
+        const char* press;
+        int framesHeld;  // 0: let go in the frame it went down
+        bool releaseInAFrameWithoutPhysics;
+        float low, high;  // peak above the ground
+    };
+    // About 9 x 0.02 + 9^2 / (2 x 30) for one physics step of hold, 9 x 0.26 + 9^2 / 60 for the
+    // full 0.25 s (a little less, as the physics integrates in steps).
+    const Case cases[] = {
+        {"press and release in one frame", 0, false, 1.2f, 1.35f},
+        {"release in the next frame, before any physics step", 1, true, 1.2f, 1.35f},
+        {"one frame", 1, false, 1.2f, 1.5f},
+        {"full hold", 30, false, 3.2f, 3.35f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        Rebuild();
+        StartRun();
+        float start = character->transform().Position().y;
+        input->InjectPointerDown(100, 100);
+        float peak = PeakOver(static_cast<float>(c.framesHeld) / 60);
+        input->InjectPointerUp(100, 100);
+        if (c.releaseInAFrameWithoutPhysics) engine->Tick(0.001f);
+        peak = std::max(peak, PeakOver(1.2f)) - start;
+        EXPECT_GT(peak, c.low);
+        EXPECT_LT(peak, c.high);
+        EXPECT_FALSE(script->jump);
+        EXPECT_FALSE(script->isJumping);
+    }
 }
 
 TEST_F(MovementTest, JumpAskedInTheAirWaitsForTheLandingAndHoldingDoesNotRepeatIt) {
@@ -157,6 +194,48 @@ TEST_F(MovementTest, LandingSetsTheLaneFromThePlatformsDrawLayer) {
         EXPECT_EQ(dust->sortingLayerName, c.characterLayer);
         EXPECT_EQ(script->jumped, c.laneCheckStillDue);
     }
+}
+
+TEST_F(MovementTest, OnAMapFromTheTiledEditorEachLandingTakesTheLaneOfItsPlatform) {
+    // The map as the game reads it: each lane a tile layer, its ground a collider beside the tiles.
+    const std::filesystem::path content = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content";
+    const std::filesystem::path file =
+        std::filesystem::path(BRAMBLE_TEST_DIR) / "fixtures/maps/two-lanes.json";
+    std::string error;
+    ASSERT_TRUE(engine::ProjectSettings::Load(content / "project.json", error)) << error;
+    engine::Assets::SetContentRoot(content);
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+    engine->SetSceneSource(std::make_shared<engine::ContentLoader>());
+    engine::Template lanes{"two-lanes", file, engine::TiledMap::Convert(file, "two-lanes").description};
+    ASSERT_NO_THROW(engine::ContentLoader::Check(lanes.root, file.string(), ""));
+    ASSERT_NE(engine->Instantiate(lanes, {}, 0, &map->transform()), nullptr);
+    ground->SetActive(false);  // only the converted map's ground
+    const auto& layers = engine::ProjectSettings::Current().layers;
+    script->WhatIsGround = engine::LayerMask::Of({layers.at("Ground"), layers.at("Platform2")});
+    character->transform().SetPosition({2, 1.05f, 0});
+    StartRun();
+    ASSERT_TRUE(script->isGrounded);
+    EXPECT_EQ(Report()["laneChanges"], 0);
+
+    // Up onto the upper lane (tiles x 12 to 18, top at y 2.4)...
+    while (character->transform().Position().x < 8) engine->Tick(1.0f / 60);
+    Touch(0.3f);
+    ASSERT_TRUE(Land());
+    EXPECT_NEAR(character->transform().Position().y, 2.4f, 0.05f);
+    EXPECT_EQ(character->layer, layers.at("Lane2"));
+    EXPECT_EQ(bodyPart->sortingLayerName, "Character_Layer1");
+    EXPECT_EQ(dust->sortingLayerName, "Character_Layer1");
+    EXPECT_EQ(script->laneChanges, 1);
+    // ...and off its end, down onto the ground of the first lane.
+    ASSERT_TRUE(UntilFalling());
+    ASSERT_TRUE(Land());
+    EXPECT_NEAR(character->transform().Position().y, 1, 0.05f);
+    EXPECT_EQ(character->layer, layers.at("Lane1"));
+    EXPECT_EQ(bodyPart->sortingLayerName, "Character_Layer");
+    EXPECT_EQ(dust->sortingLayerName, "Character_Layer");
+    Run(0.1f);
+    EXPECT_EQ(Report()["laneChanges"], 2);
 }
 
 }  // namespace
