@@ -175,10 +175,13 @@ void CharacterScript::HitObstacle(const engine::Collision2D& collision) {
 }
 
 void CharacterScript::SpringBoard(engine::GameObject& board) {
+    // The launch stops every timer, so the power-up it cuts short ends here too.
+    bool poweredUp = isPoweredUp || magneticPowerActive || luckyBlastOn || bigPowerOn || hasFireBallPowerUp;
     isPoweredUp = false;
     hasSpeedBoost = false;
     ScaleBack(GameManager::gameSpeed - 0.25f);
     StopAllCoroutines();
+    if (poweredUp) EndPowerUp();
     TrailOff();
     if (auto* controller = Controller()) {
         controller->DontShowPowerUp();

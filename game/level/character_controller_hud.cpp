@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/character_script.h"
 #include "game/level/hud_panel.h"
 #include "game/state/game_manager.h"
 #include "game/state/sound_manager.h"
@@ -100,19 +101,26 @@ void CharacterControllerScript::ShowTimerPanel() {
     engine::RunReport::Section("level")["timeBonus"] = bonus;
 
     if (!timerPanel) {
+        KeepBonus(bonus);
         ShowScore(newScore);
         return;
     }
     if (auto* banner = timerPanel->GetComponent<engine::Text>())
         banner->text = std::to_string(bonus) + " BONUS TIME!";
     engine::Tween::MoveLocal(*timerPanel, {0, -300, 0}, GameManager::gameSpeed - 0.25f)
-        .OnComplete([self = SelfRef<CharacterControllerScript>(), newScore] {
+        .OnComplete([self = SelfRef<CharacterControllerScript>(), bonus, newScore] {
             auto* c = self.get();
             if (!c) return;
             SoundManager::Effect(c->levelCompleteSound);
+            c->KeepBonus(bonus);
             c->ShowScore(newScore);
             c->Invoke("FadePanel", 2);
         });
+}
+
+void CharacterControllerScript::KeepBonus(int bonus) {
+    // The character's score is what every later pickup shows, so the bonus goes there too.
+    if (auto* script = currentScript_.get()) script->score += bonus;
 }
 
 void CharacterControllerScript::FadePanel() {

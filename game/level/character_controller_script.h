@@ -301,6 +301,8 @@ class CharacterControllerScript : public engine::Component {
 
   private:
     void UpdateReport();
+    /// Adds the time bonus to the character's running score.
+    void KeepBonus(int bonus);
     /// The pointer that pressed (the first touch or the default pointer) is over the interface.
     bool PointerOverInterface() const;
     /// A popup, the in-level store or the tutorial is up.

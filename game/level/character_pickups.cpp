@@ -129,11 +129,14 @@ void CharacterScript::Finish() {
 }
 
 void CharacterScript::Cannon(engine::GameObject& cannon) {
+    // The launch stops every timer, so the power-up it cuts short ends here too.
+    bool poweredUp = isPoweredUp || magneticPowerActive || luckyBlastOn || bigPowerOn || hasFireBallPowerUp;
     isPoweredUp = false;
     hasSpeedBoost = false;
     TrailOff();
     ScaleBack(GameManager::gameSpeed - 0.25f);
     StopAllCoroutines();
+    if (poweredUp) EndPowerUp();
     if (auto* controller = Controller()) {
         controller->DontShowPowerUp();
         controller->CannonBlast(cannon);

@@ -110,8 +110,10 @@ void CharacterScript::LuckyBlast(engine::GameObject& pickup) {
 }
 
 void CharacterScript::Fireball(engine::GameObject& pickup) {
-    // A power-up timer already running in newRoutine1 keeps running beside the fireball's.
+    // The fireball ends a speed boost, and replaces the running power-up and its timer: one
+    // power-up, one timer.
     StopCoroutine(newRoutine);
+    StopCoroutine(newRoutine1);
     TrailOff();
     CharacterControllerScript* controller = Controller();
     if (controller) controller->DonotAnimatePowerUpImage();
@@ -138,7 +140,7 @@ void CharacterScript::Fireball(engine::GameObject& pickup) {
     if (auto* sound = SoundManager::instance.get()) sound->PlayLoop(fireballSound);
     PowerUpShown(pickup);
     if (controller) controller->ChangeOstaclesCollidersToTriggers(true);
-    newRoutine = StartCoroutine(StartTimer());
+    newRoutine1 = StartCoroutine(StartTimer());
 }
 
 void CharacterScript::SpeedBoost(engine::GameObject& pickup) {

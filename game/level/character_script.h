@@ -140,6 +140,9 @@ class CharacterScript : public engine::Component {
     void ShootCharacter();
     /// One step of the power-up timer (0.2 s).
     engine::Task StartTimer();
+    /// The running power-up ends: its effect, picture, particles and sound loop (the timer's end,
+    /// and a launch, which stops the timer).
+    void EndPowerUp();
     /// One step of the speed-boost timer (0.1 s).
     engine::Task StartSpeedTimer();
     /// 1 s after the finish: the results.

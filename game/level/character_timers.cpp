@@ -48,30 +48,7 @@ engine::Task CharacterScript::StartTimer() {
     }
 
     if (powerTime <= 0) {
-        // The power-up ends.
-        powerTime = 0;
-        if (powerPS) powerPS->Stop();
-        enableOnce = false;
-        if (auto* sound = SoundManager::instance.get()) sound->StopLoop();
-        if (fireballPS) {
-            fireballPS->transform().SetLocalScale({0, 0, 0});
-            fireballPS->Stop();
-            fireballPS->transform().SetLocalScale({1, 1, 1});
-        }
-        if (auto* controller = Controller()) {
-            controller->DontShowPowerUp();
-            controller->ChangeOstaclesCollidersToTriggers(false);
-        }
-        if (hasFireBallPowerUp) speed = std::fabs(defaultSpeed);
-        isPoweredUp = false;
-        luckyBlastOn = false;
-        magneticPowerActive = false;
-        hasFireBallPowerUp = false;
-        ScaleBack(GameManager::gameSpeed - 0.25f);
-        if (bigPowerOn) {
-            bigPowerOn = false;
-            if (blueSmoke) blueSmoke->Play();
-        }
+        EndPowerUp();
         co_return;
     }
 
@@ -79,6 +56,32 @@ engine::Task CharacterScript::StartTimer() {
     // The timer counts frame time per 0.2 s step, not the 0.2 s waited.
     powerTime -= engine::Time::deltaTime();
     newRoutine1 = StartCoroutine(StartTimer());
+}
+
+void CharacterScript::EndPowerUp() {
+    powerTime = 0;
+    if (powerPS) powerPS->Stop();
+    enableOnce = false;
+    if (auto* sound = SoundManager::instance.get()) sound->StopLoop();
+    if (fireballPS) {
+        fireballPS->transform().SetLocalScale({0, 0, 0});
+        fireballPS->Stop();
+        fireballPS->transform().SetLocalScale({1, 1, 1});
+    }
+    if (auto* controller = Controller()) {
+        controller->DontShowPowerUp();
+        controller->ChangeOstaclesCollidersToTriggers(false);
+    }
+    if (hasFireBallPowerUp) speed = std::fabs(defaultSpeed);
+    isPoweredUp = false;
+    luckyBlastOn = false;
+    magneticPowerActive = false;
+    hasFireBallPowerUp = false;
+    ScaleBack(GameManager::gameSpeed - 0.25f);
+    if (bigPowerOn) {
+        bigPowerOn = false;
+        if (blueSmoke) blueSmoke->Play();
+    }
 }
 
 engine::Task CharacterScript::StartSpeedTimer() {

@@ -230,6 +230,19 @@ TEST_F(LevelStartTest, ATouchOnAHudButtonDoesNotJumpAndAReleaseAnywhereEndsTheJu
     }
 }
 
+TEST_F(LevelStartTest, ACoinTakenAfterTheBonusBannerKeepsTheBonusInTheScore) {
+    StartRun();
+    Take("coin", "Coin");
+    EXPECT_EQ(ScoreText(), "10");
+    controller->ShowTimerPanel();
+    Run(0.2f);
+    EXPECT_EQ(ScoreText(), "510");
+    Take("coin", "Coin");
+    EXPECT_EQ(ScoreText(), "520");
+    EXPECT_EQ(controller->score, 520) << "the score that results and stars read";
+    EXPECT_EQ(script->score, 520);
+}
+
 TEST_F(LevelStartTest, JumpKeysJumpWhereverThePointerRestsButNotWhileAPopUpIsUp) {
     for (engine::KeyCode key :
          {engine::KeyCode::Space, engine::KeyCode::UpArrow, engine::KeyCode::JoystickButton0}) {

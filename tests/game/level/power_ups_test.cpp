@@ -1,10 +1,13 @@
 // Power-ups and speed boosts: item levels by name, the magnet field, replacing one power-up by
 // another, the fireball's second timer, a speed boost during a fireball, and launches.
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "game/level/cannon_script.h"
 #include "game/level/coin_script.h"
 #include "game/level/large_coin_script.h"
 #include "game/level/speed_boost_script.h"
 #include "game/level/spring_board_script.h"
+#include "game/state/sound_manager.h"
 #include "level_fixture.h"
 
 namespace game::testing {
@@ -133,23 +136,34 @@ TEST_F(PowerUpsTest, ANewPowerUpReplacesTheOldOneAndItsTimer) {
     EXPECT_NEAR(CountedOver(1), single, 1.5f / 60);
 }
 
-TEST_F(PowerUpsTest, AFireballLeavesTheRunningTimerGoingSoItEndsTwiceAsFast) {
+TEST_F(PowerUpsTest, AFireballTakenDuringAMagnetRunsOnOneTimerForItsFullTime) {
     StartRun();
     Take("magnetPowerUp", "magnet");
     Run(0.3f);
     Take("fireball", "fireball");
     EXPECT_TRUE(script->hasFireBallPowerUp);
     EXPECT_FALSE(script->magneticPowerActive);
-    float twice = CountedOver(1);
-    EXPECT_NEAR(twice, 10.0f / 60, 2.0f / 60);
-    // The fireball ends when either timer sees the time run out.
-    script->powerTime = 0.01f;
-    Run(0.5f);
+    const float single = 5.0f / 60;  // one frame time per 0.2 s
+    EXPECT_NEAR(CountedOver(1), single, 1.5f / 60) << "the magnet's timer stopped";
+    // fireballTimer 1 lasts 60 steps of 0.2 s: 12 s from the pickup.
+    float lasted = 1;
+    while (script->hasFireBallPowerUp && lasted < 20) {
+        Run(0.1f);
+        lasted += 0.1f;
+    }
+    EXPECT_NEAR(lasted, 12, 0.35f);
     EXPECT_FALSE(script->isPoweredUp);
-    EXPECT_FALSE(script->hasFireBallPowerUp);
     EXPECT_FLOAT_EQ(script->speed, 6);
     EXPECT_FALSE(powerUpImage->activeSelf());
     EXPECT_EQ(controller->count, 0);
+
+    // No second timer is left counting: a power-up taken during a fireball runs at the single rate.
+    Take("magnetPowerUp", "magnet");
+    Run(0.3f);
+    Take("fireball", "fireball");
+    Run(1);
+    Take("luckyBlast", "luckyBlast");
+    EXPECT_NEAR(CountedOver(1), single, 1.5f / 60);
 }
 
 TEST_F(PowerUpsTest, ASpeedBoostDuringAFireballEndsTheFireballEffectButNotItsTimer) {
@@ -217,7 +231,7 @@ TEST_F(PowerUpsTest, ACannonKeepsTheSpeedAndASpringBoardSetsItBothLandAtTheDefau
         EXPECT_TRUE(script->inCannon);
         EXPECT_FLOAT_EQ(cameraWork->GetComponent<engine::VirtualCamera>()->orthographicSize, 7);
         EXPECT_FALSE(script->isPoweredUp) << "a launch cuts the power-up short";
-        EXPECT_TRUE(script->bigPowerOn) << "but leaves its flag";
+        EXPECT_FALSE(script->bigPowerOn) << "and ends it";
         EXPECT_FALSE(powerUpImage->activeSelf());
         Run(0.3f);
         ASSERT_TRUE(Land(4));
@@ -226,6 +240,72 @@ TEST_F(PowerUpsTest, ACannonKeepsTheSpeedAndASpringBoardSetsItBothLandAtTheDefau
         EXPECT_FLOAT_EQ(script->speed, 6);
         EXPECT_FLOAT_EQ(character->transform().LocalRotation(), 0);
         EXPECT_FLOAT_EQ(cameraWork->GetComponent<engine::VirtualCamera>()->orthographicSize, 5);
+    }
+}
+
+TEST_F(PowerUpsTest, ALaunchEndsTheEffectPictureFlamesAndSoundOfThePowerUpItCutsShort) {
+    struct Case {
+        const char* tag;
+        const char* name;
+        const char* launcher;
+    };
+    const Case cases[] = {{"luckyBlast", "luckyBlast3", "cannon"},
+                          {"fireball", "fireball", "cannon"},
+                          {"magnetPowerUp", "magnet", "springBoard"},
+                          {"bigPotion", "bigPotion", "springBoard"},
+                          {"fireball", "fireball1", "springBoard"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " then " + c.launcher);
+        Rebuild();
+        auto effect = [&](const char* name) {
+            auto& ps = Make(name, &character->transform()).AddComponent<engine::ParticleSystem>();
+            ps.playOnAwake = false;
+            return ps.SelfRef<engine::ParticleSystem>();
+        };
+        script->powerPS = effect("Magnet Glow");
+        script->fireballPS = effect("Fireball Flames");
+        script->blueSmoke = effect("Blue Smoke");
+        script->fireballSound = engine::AudioClip::FromSamples("fireball", 1, {0, 0, 0, 0});
+        engine::GameObject& player = Make("Sound Manager");
+        auto& loop = player.AddComponent<engine::AudioSource>();
+        player.AddComponent<SoundManager>().loopSource = loop.SelfRef<engine::AudioSource>();
+        StartRun();
+        Take(c.tag, c.name);
+        bool fireball = std::string(c.tag) == "fireball", potion = std::string(c.tag) == "bigPotion";
+        EXPECT_EQ(script->fireballPS->isPlaying(), fireball);
+        EXPECT_EQ(loop.clip != nullptr, fireball);
+        Run(1);
+
+        float x = character->transform().Position().x;
+        engine::GameObject& launcher = Box(c.launcher, c.launcher, kObstacleLayer, {x + 20, 0.5f}, {1, 1},
+                                           std::string(c.launcher) == "cannon");
+        Make("LaunchPoint", &launcher.transform(), {0, 1});
+        if (std::string(c.launcher) == "cannon") {
+            auto& values = launcher.AddComponent<CannonScript>();
+            values.cannonSpeed = 8;
+            values.cannonForce = 12;
+            script->OnTriggerEnter2D(*launcher.GetComponent<engine::Collider2D>());
+        } else {
+            auto& values = launcher.AddComponent<SpringBoardScript>();
+            values.springSpeed = 10;
+            values.springForce = 14;
+            script->OnCollisionEnter2D(ContactWith(launcher, {x + 20, 1}));
+        }
+        EXPECT_FALSE(script->luckyBlastOn || script->magneticPowerActive || script->bigPowerOn ||
+                     script->hasFireBallPowerUp || script->isPoweredUp);
+        EXPECT_FLOAT_EQ(script->powerTime, 0);
+        EXPECT_FALSE(powerUpImage->activeSelf());
+        EXPECT_FALSE(script->powerPS->isPlaying());
+        EXPECT_FALSE(script->fireballPS->isPlaying()) << "flames out";
+        EXPECT_EQ(loop.clip, nullptr) << "the fireball's loop stopped";
+        EXPECT_EQ(script->blueSmoke->isPlaying(), potion) << "a big potion ends in its smoke";
+        // Nothing brings it back in flight or after the landing.
+        Run(0.3f);
+        ASSERT_TRUE(Land(4));
+        Run(1);
+        EXPECT_FALSE(script->luckyBlastOn || script->magneticPowerActive || script->bigPowerOn ||
+                     script->hasFireBallPowerUp || script->isPoweredUp);
+        EXPECT_FLOAT_EQ(script->speed, 6);
     }
 }
 
