@@ -120,9 +120,10 @@ TEST_F(MovingActorsTest, CloudsComeAtAFixedIntervalDriftAndTheRemoverTakesTheOld
     destroy.OnTriggerEnter2D(*notCloud.GetComponent<engine::Collider2D>());
     EXPECT_EQ(clouds.clouds.size(), 4u);
     auto& box = first.AddComponent<engine::BoxCollider2D>();
+    const auto firstRef = first.SelfRef();
     destroy.OnTriggerEnter2D(box);
     EXPECT_EQ(clouds.clouds.size(), 3u);
-    EXPECT_TRUE(first.IsDestroying());
+    EXPECT_FALSE(firstRef);  // outside a frame the cloud goes at once: `first` must not be read again
 }
 
 TEST_F(MovingActorsTest, TheSimpleCameraHalvesTheWayToItsClampedTarget) {
