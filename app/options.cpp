@@ -66,6 +66,9 @@ std::string HelpText() {
            "                       (default: detected)\n"
            "  --pref KEY=VALUE     write a preference before the first scene opens (repeatable);\n"
            "                       a whole number, a decimal or a text by the value's form\n"
+           "  --bench              run the fixed headless workloads (menu, the densest level, the next\n"
+           "                       level, a preference write, a save) and print one line per\n"
+           "                       figure; with --frames N the level runs N frames (default 3600)\n"
            "  --help               print this text\n";
 }
 
@@ -87,6 +90,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--bench") {
+            o.bench = true;
         } else if (a == "--frames") {
             if (!value(v)) return r;
             long long n = 0;
@@ -139,6 +144,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.scene.empty() && !o.level.empty()) r.error = "--scene and --level cannot be used together";
+    // The bench plays its own fixed workloads, headless, in a folder of its own.
+    if (o.bench && (!o.scene.empty() || !o.level.empty() || !o.input.empty() || !o.screenshot.empty()))
+        r.error = "--bench runs fixed workloads: --scene, --level, --input and --screenshot do not apply";
     return r;
 }
 

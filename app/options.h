@@ -29,6 +29,7 @@ struct Options {
     std::string input;               // scripted input file
     std::string network;             // none | wifi | carrier; empty: detect
     std::vector<PrefSetting> prefs;  // written to the preference store, in order, before scene 0
+    bool bench = false;              // run the fixed headless workloads and print their figures
     bool help = false;
 };
 

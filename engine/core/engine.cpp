@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/async_read.h"
+#include "engine/core/frame_phases.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -149,20 +150,41 @@ void Engine::Tick(float realDelta) {
     k.unscaledTime += k.unscaledDeltaTime;
     tasks_.SetClocks(k.time, k.unscaledTime, k.frameCount);
 
+    // With phase timing asked for, each phase's time is added to its field; otherwise the laps
+    // go to a scratch value that nobody reads, so the frame order stays one piece of code.
+    FramePhases scratch;
+    FramePhases& p = phaseTimes ? *phaseTimes : scratch;
+    if (phaseTimes) *phaseTimes = FramePhases{};
+    FramePhases::Lap lap;
+    auto mark = [&](double& into) {
+        if (phaseTimes) lap.To(into);
+    };
+
     for (auto& s : systems_) s->BeginFrame();
+    mark(p.input);
     RunPendingStarts();
+    mark(p.hooks);
     FixedSteps();
+    mark(p.fixedSteps);
     RunPendingStarts();
     ForEachComponent(Component::kUpdate, [](Component& c) { c.Update(); });
+    mark(p.hooks);
     tasks_.Run(k.time, k.unscaledTime, k.frameCount);
+    mark(p.tasks);
     for (auto& s : systems_) s->AfterTasks();
+    mark(p.tweens);
     ForEachComponent(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
+    mark(p.hooks);
     for (auto& s : systems_) s->Render();
+    mark(p.drawList);
     ForEachComponent(Component::kOnGUI, [](Component& c) { c.OnGUI(); });
+    mark(p.hooks);
     for (auto& s : systems_) s->Interface();
+    mark(p.interface);
     ProcessDestroys();
     ApplySceneLoad();
     for (auto& s : systems_) s->EndFrame();
+    mark(p.endOfFrame);
     ++k.frameCount;
     inFrame_ = false;
 }
@@ -171,14 +193,18 @@ void Engine::FixedSteps() {
     Clock& k = clock_;
     fixedAccumulator_ += k.deltaTime;
     int steps = 0;
+    FramePhases::Lap lap;
     // A small tolerance keeps 0.02 s steps from drifting one frame late through rounding.
     while (fixedAccumulator_ + 1e-7 >= k.fixedDeltaTime && k.fixedDeltaTime > 0) {
         fixedAccumulator_ -= k.fixedDeltaTime;
         if (steps++ >= maxFixedStepsPerFrame) continue;
         k.inFixedStep = true;
         k.fixedTime += k.fixedDeltaTime;
+        if (phaseTimes) lap = FramePhases::Lap{};
         ForEachComponent(Component::kFixedUpdate, [](Component& c) { c.FixedUpdate(); });
+        if (phaseTimes) lap.To(phaseTimes->fixedHooks);
         for (auto& s : systems_) s->FixedStep(k.fixedDeltaTime);
+        if (phaseTimes) lap.To(phaseTimes->physics);
         k.inFixedStep = false;
         RunPendingStarts();
     }

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+struct FramePhases;
 struct SceneData;
 struct Template;
 struct AsyncRead;
@@ -170,6 +171,8 @@ class Engine {
     /// Headless runs set this: a background load is waited for at the end of the frame that asked
     /// for it, so a run does the same thing every time.
     bool waitForBackgroundLoads = false;
+    /// When set, each Tick writes where its time went here (the bench sets it; null costs nothing).
+    FramePhases* phaseTimes = nullptr;
     /// Most fixed steps run in one frame (more are dropped, so a slow frame is no spiral).
     int maxFixedStepsPerFrame = 8;
 

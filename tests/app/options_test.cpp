@@ -23,6 +23,8 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.input, "i.json");
     EXPECT_EQ(o.network, "carrier");
     EXPECT_EQ(ParseOptions({"--level", "2-10"}).options.level, "2-10");
+    EXPECT_FALSE(o.bench);
+    EXPECT_TRUE(ParseOptions({"--bench", "--frames", "30"}).options.bench);
 }
 
 TEST(OptionsTest, PrefValuesTakeTheFormOfTheirText) {
@@ -65,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--level", "3-1"}, "stage of 1-2"}, BadCase{{"--level", "1-11"}, "level of 1-10"},
         BadCase{{"--level", "one"}, "STAGE-LEVEL"}, BadCase{{"--pref", "NoEquals"}, "KEY=VALUE"},
         BadCase{{"--pref", "=5"}, "a key before"}, BadCase{{"--pref"}, "--pref needs a value"},
-        BadCase{{"--scene", "A", "--level", "1-1"}, "cannot be used together"}));
+        BadCase{{"--scene", "A", "--level", "1-1"}, "cannot be used together"},
+        BadCase{{"--bench", "--level", "1-1"}, "--bench runs fixed workloads"},
+        BadCase{{"--bench", "--screenshot", "s.png"}, "--bench runs fixed workloads"}));
 
 }  // namespace
 }  // namespace app

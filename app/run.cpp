@@ -1,0 +1,161 @@
+#include "app/run.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/content/content_loader.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/run_report.h"
+#include "engine/device/device.h"
+#include "engine/input/input.h"
+#include "engine/platform/platform.h"
+#include "engine/prefs/prefs.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Log;
+using clock = std::chrono::steady_clock;
+constexpr auto kFrameBudget = std::chrono::microseconds(16667);
+
+nlohmann::json Report(const engine::Engine& e, long long frames) {
+    nlohmann::json j;
+    j["scene"] = e.ActiveScene().name();
+    j["frames"] = frames;
+    j["gameTime"] = e.clock().time;
+    j["realTime"] = e.clock().unscaledTime;
+    j["sections"] = engine::RunReport::Sections();
+    if (!e.FatalError().empty()) j["error"] = e.FatalError();
+    return j;
+}
+
+bool WriteReport(const fs::path& file, const engine::Engine& e, long long frames) {
+    std::ofstream out(file);
+    out << Report(e, frames).dump(2) << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int Run::Start() {
+    // Data folder, log and preferences first: everything after may log.
+    if (!o_.dataDir.empty()) engine::Device::SetPersistentDataPath(o_.dataDir);
+    fs::path data = engine::Device::PersistentDataPath();
+    if (!Log::OpenFile(data / "bramble-dash.log"))
+        Log::Warning("cannot open the log file in " + data.string());
+    // A store that cannot be written (read-only, held by another process, a full disk) does
+    // not stop the game: it runs with the values in memory and says progress will not be kept.
+    if (!store_.Open(engine::PreferenceStore::PathIn(data)))
+        Log::Warning("the preference store in " + data.string() +
+                     " cannot be written: progress will not be kept");
+    engine::Prefs::Bind(&store_);
+    if (!o_.network.empty())
+        engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o_.network));
+    engine::Device::SetRecordLinksOnly(o_.headless);
+    if (o_.seed) engine::Random::InitState(*o_.seed);
+
+    // Content: settings, scene list, component types.
+    fs::path content = o_.contentDir;
+    engine::Assets::SetContentRoot(content);
+    std::string error;
+    if (!engine::ProjectSettings::Load(content / "project.json", error)) {
+        Log::Error(error);
+        return 1;
+    }
+    std::vector<std::string> scenes;
+    if (!engine::ReadSceneList(content / "scenes.json", scenes, error)) {
+        Log::Error(error);
+        return 1;
+    }
+    RegisterEverything();
+
+    e_ = std::make_unique<engine::Engine>();
+    engine::Engine& e = *e_;
+    e.SetSceneList(scenes);
+    e.SetSceneSource(std::make_shared<engine::ContentLoader>());
+    e.waitForBackgroundLoads = o_.headless;
+    services_ = std::make_unique<Services>(e, o_);
+    if (!services_->ok()) return 1;
+
+    std::string first = !o_.scene.empty() ? o_.scene : scenes.empty() ? std::string() : scenes.front();
+    if (!o_.level.empty()) first = services_->PrepareLevel(o_.level);
+    // --pref values last, so they win over what --level set up.
+    for (const PrefSetting& pref : o_.prefs) {
+        if (const int* i = std::get_if<int>(&pref.value))
+            engine::Prefs::SetInt(pref.key, *i);
+        else if (const float* f = std::get_if<float>(&pref.value))
+            engine::Prefs::SetFloat(pref.key, *f);
+        else
+            engine::Prefs::SetString(pref.key, std::get<std::string>(pref.value));
+    }
+    if (first.empty() || !e.LoadScene(first)) {
+        if (e.FatalError().empty()) Log::Error("no scene to open");
+        if (!o_.report.empty()) WriteReport(o_.report, e, 0);
+        return 1;
+    }
+    last_ = clock::now();
+    return 0;
+}
+
+bool Run::Frame() {
+    engine::Engine& e = *e_;
+    // The window's close button (or the system asking the app to end) quits, as the game's own
+    // quit does.
+    if (engine::Device::QuitRequested() || engine::Input::quitRequested() || !e.FatalError().empty())
+        return false;
+    if (o_.frames && frames_ >= *o_.frames) return false;
+    bool lastFrame = o_.frames && frames_ + 1 == *o_.frames;
+    services_->BeforeFrame(frames_, lastFrame);
+    float dt = 1.0f / 60;
+    if (!o_.headless) {
+        auto now = clock::now();
+        dt = std::chrono::duration<float>(now - last_).count();
+        last_ = now;
+    }
+    e.Tick(dt);
+    ++frames_;
+    // Preference writes that met a busy database try again about once a second.
+    if (frames_ % 60 == 0) store_.RetryWaitingWrites();
+    if (services_->RunIsOver(frames_)) {
+        // One more frame, drawn, for the screenshot of where the run ended.
+        services_->BeforeFrame(frames_, true);
+        e.Tick(dt);
+        ++frames_;
+        return false;
+    }
+    if (!o_.headless && !engine::platform::kHostPacesFrames) {
+        // Vsync paces the window; this keeps a steady 60 when vsync is off.
+        auto spent = clock::now() - last_;
+        if (spent < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - spent);
+    }
+    return true;
+}
+
+nlohmann::json Run::ReportSoFar() const {
+    return e_ ? Report(*e_, frames_) : nlohmann::json::object();
+}
+
+int Run::Teardown() {
+    engine::Engine& e = *e_;
+    services_->AfterRun(frames_);
+
+    int code = 0;
+    if (!e.FatalError().empty()) code = 1;
+    if (!o_.screenshot.empty() && !services_->Screenshot(o_.screenshot)) {
+        Log::Error("cannot write the screenshot " + o_.screenshot);
+        code = 1;
+    }
+    if (!o_.report.empty() && !WriteReport(o_.report, e, frames_)) {
+        Log::Error("cannot write the report " + o_.report);
+        code = 1;
+    }
+    e.UnloadAll();
+    engine::Prefs::Bind(nullptr);
+    return code;
+}
+
+}  // namespace app

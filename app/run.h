@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "app/services.h"
+#include "engine/core/engine.h"
+#include "engine/prefs/preference_store.h"
+
+namespace app {
+
+/// One run of the game: set up by Start, then one Frame per frame until it returns false, then
+/// Finish. It outlives main in the browser, where the page calls the frames.
+class Run {
+  public:
+    /// `o.contentDir` must name the content folder.
+    explicit Run(Options o) : o_(std::move(o)) {}
+
+    /// Sets everything up and opens the first scene; 0 when the frame loop may start, else the
+    /// exit code.
+    int Start();
+    /// One frame of the loop; false once the loop is over.
+    bool Frame();
+    /// After the loop: screenshot, report, teardown; sets the exit code.
+    void Finish() { exitCode_ = Teardown(); }
+    /// The exit code: 0 until Finish has run and while all went well.
+    int exitCode() const { return exitCode_; }
+    /// The run report so far (the browser page reads it).
+    nlohmann::json ReportSoFar() const;
+
+    /// The engine, once Start has made it (the bench drives it frame by frame).
+    engine::Engine& engine() { return *e_; }
+    /// The services, once Start has made them.
+    Services& services() { return *services_; }
+
+  private:
+    int Teardown();
+
+    Options o_;
+    engine::PreferenceStore store_;
+    std::unique_ptr<engine::Engine> e_;
+    std::unique_ptr<Services> services_;
+    long long frames_ = 0;
+    std::chrono::steady_clock::time_point last_;
+    int exitCode_ = 0;
+};
+
+}  // namespace app

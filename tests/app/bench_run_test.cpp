@@ -1,0 +1,76 @@
+// `bramble-dash --bench` on a tiny workload: it runs to the end and prints every figure, each on
+// its own line with a number in it. The figures themselves depend on the machine and are not
+// checked.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the bench with `args` in the current folder; its standard output, and the exit code.
+std::string RunBench(const std::string& args, int& code) {
+    std::string cmd = std::string("'") + BRAMBLE_EXE + "' --bench " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    int status = pclose(pipe);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+TEST(BenchRun, PrintsOneLinePerFigureAndLeavesNoFolderBehind) {
+    int code = -1;
+    const std::string out = RunBench("--frames 30", code);
+    ASSERT_EQ(code, 0) << out;
+    // Each figure's line starts with its name, up to where its number begins.
+    const std::vector<std::string> figures = {
+        "bench start-up: ",
+        "bench level load: ",
+        "bench simulation: level 1-1, 30 frames, ",
+        "bench frame: median ",
+        "bench frame phase start of frame (input, headless audio): median ",
+        "bench frame phase fixed steps: median ",
+        "bench frame phase fixed steps, FixedUpdate hooks: median ",
+        "bench frame phase fixed steps, physics and contacts: median ",
+        "bench frame phase hooks (Start, Update, LateUpdate, OnGUI): median ",
+        "bench frame phase tasks and delayed calls: median ",
+        "bench frame phase tweens: median ",
+        "bench frame phase draw list: median ",
+        "bench frame phase interface: median ",
+        "bench frame phase end of frame: median ",
+        "bench next level load: ",
+        "bench peak resident: ",
+        "bench preference write: median ",
+        "bench save: median ",
+    };
+    std::istringstream lines(out);
+    std::vector<std::string> seen;
+    for (std::string line; std::getline(lines, line);) seen.push_back(line);
+    const std::regex number(R"(^[0-9]+\.[0-9]+ (ms|MB|game s))");
+    for (const std::string& figure : figures) {
+        int found = 0;
+        for (const std::string& line : seen) {
+            if (line.rfind(figure, 0) != 0) continue;
+            ++found;
+            EXPECT_TRUE(std::regex_search(line.substr(figure.size()), number)) << line;
+        }
+        EXPECT_EQ(found, 1) << figure << "\n" << out;
+    }
+    EXPECT_NE(out.find("game s per wall s"), std::string::npos) << out;
+    for (const auto& entry : fs::directory_iterator(fs::current_path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("bramble-bench-", 0), std::string::npos)
+            << entry.path();
+}
+
+}  // namespace
