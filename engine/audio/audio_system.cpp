@@ -29,9 +29,14 @@ void AudioSystem::Advance(double seconds) {
     const auto frames = static_cast<int>(std::floor(pendingFrames_));
     if (frames <= 0) return;
     pendingFrames_ -= frames;
+    if (!capturing_) {
+        // Nothing listens: the sounds move on as if mixed, and no sample is computed.
+        mixer_.Skip(frames);
+        return;
+    }
     scratch_.resize(2 * static_cast<std::size_t>(frames));
     mixer_.Render(scratch_.data(), frames);
-    if (capturing_) capture_.insert(capture_.end(), scratch_.begin(), scratch_.end());
+    capture_.insert(capture_.end(), scratch_.begin(), scratch_.end());
 }
 
 void AudioSystem::StartCapture() {

@@ -13,9 +13,10 @@ class AudioDevice;
 class AudioSource;
 
 /// The engine's sound service. With a device, the audio thread pulls the mix from the mixer as the
-/// device plays it. Headless (or when no device opens), the mixer is rendered at the start of each
+/// device plays it. Headless (or when no device opens), the mixer is advanced at the start of each
 /// frame for the real seconds the frame lasted, so a clip plays, ends and loops after the same time
-/// it would on a device; tests read the frames rendered through a capture.
+/// it would on a device; tests read the frames rendered through a capture. With no capture the
+/// sounds are advanced without mixing (nothing hears them), exactly as a mix would move them.
 class AudioSystem : public System {
   public:
     /// `headless`: open no device at all.
@@ -46,7 +47,8 @@ class AudioSystem : public System {
     /// True while SetPaused holds every sound.
     bool paused() const { return mixer_.paused(); }
 
-    /// Renders `seconds` of the mix now, as a headless frame does (no effect with a device).
+    /// Advances the mix by `seconds` now, as a headless frame does: rendered into the capture while
+    /// one runs, else moved on unmixed (no effect with a device).
     void Advance(double seconds);
     /// Starts keeping every stereo frame rendered headless (left, right interleaved).
     void StartCapture();

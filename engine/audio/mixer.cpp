@@ -164,10 +164,22 @@ void Mixer::Render(float* out, int frames) {
         if (v.clip && !v.held) MixVoice(v, out, frames);
 }
 
-void Mixer::MixVoice(Voice& v, float* out, int frames) {
+void Mixer::Skip(int frames) {
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    if (paused_) return;
+    for (auto& v : voices_)
+        if (v.clip && !v.held) SkipVoice(v, frames);
+}
+
+const MixParams& Mixer::ParamsOf(const Voice& v) const {
     static const MixParams kDefaults;
     auto found = params_.find(v.source);
-    const MixParams& p = found != params_.end() ? found->second : kDefaults;
+    return found != params_.end() ? found->second : kDefaults;
+}
+
+void Mixer::MixVoice(Voice& v, float* out, int frames) {
+    const MixParams& p = ParamsOf(v);
     const AudioClip& clip = *v.clip;
     const std::int16_t* s = clip.samples().data();
     const std::size_t count = clip.frames();
@@ -213,6 +225,46 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         }
     }
     v.gain = target;
+}
+
+// The read position takes the same steps as in MixVoice, one addition per frame, so it rounds the
+// same way and a later mix starts on the very sample it would have reached.
+void Mixer::SkipVoice(Voice& v, int frames) {
+    const MixParams& p = ParamsOf(v);
+    const std::size_t count = v.clip->frames();
+    if (count == 0) {
+        v = Voice{};
+        return;
+    }
+    const bool loop = v.own && p.loop;
+    const double step = std::clamp(static_cast<double>(p.pitch), static_cast<double>(kMinPitch),
+                                   static_cast<double>(kMaxPitch));
+    const double end = static_cast<double>(count);
+    if (step == 1.0 && v.position == std::floor(v.position)) {
+        // Whole frames at the clip's own rate: sums of whole numbers are exact, so one addition
+        // lands where the single steps would, and a loop wraps to the same frame.
+        v.position += frames;
+        if (v.position >= end) {
+            if (!loop) {
+                v = Voice{};
+                return;
+            }
+            v.position = std::fmod(v.position, end);
+        }
+    } else {
+        for (int f = 0; f < frames; ++f) {
+            v.position += step;
+            if (v.position >= end) {
+                if (!loop) {
+                    v = Voice{};
+                    return;
+                }
+                v.position = std::fmod(v.position, end);
+            }
+        }
+    }
+    // A mixed block ends with the voice at its target gain; so does a skipped one.
+    v.gain = TargetGain(v, p);
 }
 
 }  // namespace engine

@@ -85,6 +85,9 @@ class Mixer {
     /// Overwrites `out` with `frames` stereo frames (left, right interleaved) of the mix, advancing
     /// every sound by that much.
     void Render(float* out, int frames);
+    /// Advances every sound by `frames` stereo frames exactly as Render would (positions, ends,
+    /// loops, finished one-shots, volume ramps), without computing a sample: for a mix nobody hears.
+    void Skip(int frames);
 
   private:
     struct Voice {
@@ -101,7 +104,9 @@ class Mixer {
     const Voice* FindOwn(SourceId source) const;
     Voice* Acquire();
     float TargetGain(const Voice& v, const MixParams& p) const;
+    const MixParams& ParamsOf(const Voice& v) const;
     void MixVoice(Voice& v, float* out, int frames);
+    void SkipVoice(Voice& v, int frames);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
