@@ -127,3 +127,20 @@ TEST_F(UiScene, TextRendersGlyphPixelsInsideItsRectangle) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+TEST_F(UiScene, AnImageCoveringTheWholeScreenDraws) {
+    // The software renderer cannot fill one huge textured triangle: big quads go in pieces.
+    Image& dim = Panel("dim", {0, 0}, {1700, 960});
+    dim.sprite = Sprite::Solid("white", 8, 8, kWhite);
+    dim.color = {0, 0, 1, 1};
+    DrawFrame();
+    for (Vec2 p : {Vec2{2, 2}, Vec2{850, 480}, Vec2{1697, 957}, Vec2{1200, 100}})
+        EXPECT_TRUE(Is(renderer.PixelAt(static_cast<int>(p.x), static_cast<int>(p.y)), {0, 0, 1, 1}))
+            << p.x << "," << p.y;
+}
+
+}  // namespace
+}  // namespace engine::testing
