@@ -15,6 +15,8 @@ const std::map<std::string, Kind> kKinds = {
     {"pointerDown", Kind::PointerDown}, {"pointerUp", Kind::PointerUp}, {"pointerMove", Kind::PointerMove},
     {"keyDown", Kind::KeyDown},         {"keyUp", Kind::KeyUp},         {"fingerDown", Kind::FingerDown},
     {"fingerMove", Kind::FingerMove},   {"fingerUp", Kind::FingerUp},   {"quit", Kind::Quit},
+    {"focusLost", Kind::Focus},         {"focusGained", Kind::Focus},   {"background", Kind::Background},
+    {"foreground", Kind::Background},
 };
 
 const std::map<std::string, engine::KeyCode> kKeys = {
@@ -54,11 +56,13 @@ bool ScriptedInput::Load(const std::string& file, std::string& error) {
         std::string kind = e.value("event", std::string());
         auto k = kKinds.find(kind);
         if (k == kKinds.end())
-            return fail(i,
-                        "\"event\" must be pointerDown, pointerUp, pointerMove, keyDown, keyUp, fingerDown, "
-                        "fingerMove, fingerUp or quit, got \"" +
-                            kind + "\"");
+            return fail(
+                i,
+                "\"event\" must be pointerDown, pointerUp, pointerMove, keyDown, keyUp, fingerDown, "
+                "fingerMove, fingerUp, focusLost, focusGained, background, foreground or quit, got \"" +
+                    kind + "\"");
         ev.kind = k->second;
+        ev.on = kind == "focusGained" || kind == "background";
         if (e.contains("x") || e.contains("y")) {
             if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
                 return fail(i, "\"x\" and \"y\" must both be numbers");
@@ -120,6 +124,12 @@ void ScriptedInput::Feed(long long frame, engine::InputSystem& input) {
                 break;
             case Kind::FingerUp:
                 input.InjectFingerUp(e.finger, fx, fy);
+                break;
+            case Kind::Focus:
+                input.InjectFocus(e.on);
+                break;
+            case Kind::Background:
+                input.InjectBackground(e.on);
                 break;
         }
     }

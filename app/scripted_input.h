@@ -18,6 +18,8 @@ namespace app {
 ///      {"frame": 42, "event": "pointerUp"},
 ///      {"frame": 90, "event": "keyDown", "key": "space"}, {"frame": 95, "event": "keyUp", "key": "space"},
 ///      {"frame": 120, "event": "fingerDown", "finger": 0, "x": 400, "y": 300},
+///      {"frame": 300, "event": "focusLost"}, {"frame": 320, "event": "focusGained"},
+///      {"frame": 400, "event": "background"}, {"frame": 420, "event": "foreground"},
 ///      {"frame": 600, "event": "quit"}]
 ///
 /// Positions are window pixels (top-left origin) of a 1700 x 960 window; a pointer event without
@@ -39,6 +41,8 @@ class ScriptedInput {
         float x = 0, y = 0;
         int finger = 0;
         engine::KeyCode key = engine::KeyCode::None;
+        /// Focus: gained (true) or lost; background: entered (true) or left.
+        bool on = false;
     };
     const std::vector<Event>& events() const { return events_; }
 

@@ -38,10 +38,20 @@ class AudioSystem : public System {
     /// The SDL audio driver in use, or "" without a device.
     std::string driverName() const;
 
-    /// The listener's volume: scales every sound, 0..1.
-    void SetMasterVolume(float volume) { mixer_.SetMasterVolume(volume); }
-    /// The listener's volume.
-    float masterVolume() const { return mixer_.masterVolume(); }
+    /// The listener's volume: scales every sound, 0..1 (held at 0 while the app is in the background).
+    void SetMasterVolume(float volume) {
+        master_ = volume;
+        mixer_.SetMasterVolume(backgroundMuted_ ? 0.0f : volume);
+    }
+    /// The listener's volume as last set.
+    float masterVolume() const { return master_; }
+    /// Mutes every sound while the app is in the background, and gives the volume back after.
+    void ApplicationPaused(bool paused) override {
+        backgroundMuted_ = paused;
+        SetMasterVolume(master_);
+    }
+    /// True while the app is in the background and its sound is muted.
+    bool backgroundMuted() const { return backgroundMuted_; }
     /// Holds every sound (for a game that pauses its audio with the game); sounds resume where they were.
     void SetPaused(bool paused) { mixer_.SetPaused(paused); }
     /// True while SetPaused holds every sound.
@@ -68,6 +78,8 @@ class AudioSystem : public System {
     std::vector<float> scratch_;
     std::vector<float> capture_;
     bool capturing_ = false;
+    float master_ = 1;
+    bool backgroundMuted_ = false;
 };
 
 /// The audio services as game code reaches them.

@@ -242,6 +242,25 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
     return o;
 }
 
+std::string ObjectPath(const GameObject& o) {
+    std::string path = o.name;
+    for (const Transform* t = o.transform().Parent(); t; t = t->Parent())
+        path = t->gameObject().name + "/" + path;
+    return path;
+}
+
+/// Lets every component built from `file` refuse content it cannot use (Component::CheckContent).
+void CheckBuiltComponents(Scene& scene, const std::string& file) {
+    std::vector<GameObject*> all;
+    scene.ForEach([&](GameObject& o) { all.push_back(&o); });
+    for (GameObject* o : all)
+        for (auto& c : o->Components()) try {
+                c->CheckContent();
+            } catch (const ContentError& e) {
+                throw ContentError(file + ": " + ObjectPath(*o) + ", " + c->TypeName() + ": " + e.what());
+            }
+}
+
 std::filesystem::path SceneFile(const std::string& name) {
     return Assets::ContentRoot() / "scenes" / (name + ".json");
 }
@@ -409,6 +428,7 @@ bool ContentLoader::Build(const SceneData& data, Scene& scene, std::string& erro
             BuildObject(o, scene, nullptr, ctx, true);
         }
         for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+        CheckBuiltComponents(scene, ctx.file);
     } catch (const ContentError& e) {
         error = e.what();
         return false;
@@ -429,6 +449,7 @@ GameObject* ContentLoader::BuildTemplate(const Template& t, Scene& scene, Transf
     try {
         root = BuildObject(t.root, scratch, nullptr, ctx, true);
         for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+        CheckBuiltComponents(scratch, t.file.string());
     } catch (const std::exception& e) {
         error = e.what();
         return nullptr;

@@ -50,6 +50,14 @@ class Component {
     virtual void OnTriggerEnter2D(Collider2D&) {}
     /// Once, when the component or its object is destroyed at the end of a frame.
     virtual void OnDestroy() {}
+    /// The game's window gained (true) or lost (false) the keyboard and pointer focus.
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    /// The app was sent to the background (true: minimised, another app in front) or came back.
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    /// Once, right after the scene or template that holds it was built from content, every
+    /// reference resolved and before any Awake: throw ContentError for content it cannot use,
+    /// so the load stops with a line naming the file and the object.
+    virtual void CheckContent() {}
 
     /// The scene object this component belongs to.
     GameObject& gameObject() const { return *owner_; }

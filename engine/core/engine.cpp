@@ -116,6 +116,7 @@ void Engine::RunPendingStarts() {
 
 template <class Fn>
 void Engine::ForEachComponent(unsigned pass, Fn&& fn) {
+    // `pass` 0 reaches every started component (application events), whatever hooks it has.
     // Snapshot: hooks may create objects or ask for destruction. Nothing is freed before the end
     // of the frame, so the pointers stay valid for the whole pass.
     std::vector<Component*>& list = passBuffer_;
@@ -124,7 +125,7 @@ void Engine::ForEachComponent(unsigned pass, Fn&& fn) {
         s.ForEach([&](GameObject& o) {
             if (!o.activeSelf()) return;
             for (auto& c : o.components_)
-                if ((c->passes_ & pass) && c->started_) list.push_back(c.get());
+                if ((pass == 0 || (c->passes_ & pass)) && c->started_) list.push_back(c.get());
         });
     };
     collect(*active_);
@@ -209,6 +210,19 @@ void Engine::FixedSteps() {
         RunPendingStarts();
     }
     if (fixedAccumulator_ < 0) fixedAccumulator_ = 0;
+}
+
+void Engine::SendApplicationFocus(bool hasFocus) {
+    if (hasFocus == appFocused_) return;
+    appFocused_ = hasFocus;
+    ForEachComponent(0, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    if (paused == appPaused_) return;
+    appPaused_ = paused;
+    for (auto& s : systems_) s->ApplicationPaused(paused);
+    ForEachComponent(0, [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 
 // ---- objects ---------------------------------------------------------------------------------

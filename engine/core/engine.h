@@ -38,6 +38,8 @@ class System {
     virtual void Interface() {}
     /// Very end of the frame, after destruction and scene replacement (present the frame).
     virtual void EndFrame() {}
+    /// The app went to the background (true) or came back (false), before the components hear it.
+    virtual void ApplicationPaused(bool /*paused*/) {}
     /// An object is about to be deleted (its components' OnDestroy already ran).
     virtual void OnObjectDestroyed(GameObject& /*obj*/) {}
 };
@@ -176,6 +178,15 @@ class Engine {
     /// Most fixed steps run in one frame (more are dropped, so a slow frame is no spiral).
     int maxFixedStepsPerFrame = 8;
 
+    /// Tells the systems, then every started active component, that the window gained or lost
+    /// the focus (OnApplicationFocus). Repeats of the same state are dropped.
+    void SendApplicationFocus(bool hasFocus);
+    /// Tells the systems, then every started active component, that the app went to the
+    /// background or came back (OnApplicationPause). Repeats of the same state are dropped.
+    void SendApplicationPause(bool paused);
+    /// True while the app is in the background.
+    bool applicationPaused() const { return appPaused_; }
+
     /// Calls the lifecycle hooks for an object that just became active in the hierarchy.
     void Activate(GameObject& obj);
     /// Calls OnDisable for an object that just became inactive in the hierarchy.
@@ -226,6 +237,7 @@ class Engine {
     std::vector<PendingLoad> pendingLoads_;
     std::string fatalError_;
     bool inFrame_ = false;
+    bool appFocused_ = true, appPaused_ = false;
     double fixedAccumulator_ = 0;
     std::vector<Component*> passBuffer_;
     Engine* previous_ = nullptr;

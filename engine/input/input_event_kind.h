@@ -12,7 +12,9 @@ enum class InputEventKind {
     FingerDown,
     FingerMove,
     FingerUp,
-    Quit  // the window is closed
+    Quit,       // the window is closed
+    Focus,      // the window gains or loses the focus
+    Background  // the app goes to the background or comes back
 };
 
 }  // namespace engine

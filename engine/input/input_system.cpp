@@ -80,6 +80,12 @@ void InputSystem::InjectFingerUp(int id, float x, float y) {
 void InputSystem::InjectQuit() {
     queue_.push_back({Kind::Quit});
 }
+void InputSystem::InjectFocus(bool hasFocus) {
+    queue_.push_back({Kind::Focus, 0, 0, hasFocus ? 1 : 0});
+}
+void InputSystem::InjectBackground(bool inBackground) {
+    queue_.push_back({Kind::Background, 0, 0, inBackground ? 1 : 0});
+}
 
 void InputSystem::BeginFrame() {
     StartFrame();
@@ -150,6 +156,13 @@ void InputSystem::Apply(const Injected& ev) {
             break;
         case Kind::Quit:
             s.quit = true;
+            break;
+        case Kind::Focus:
+            if (ev.id == 0) ReleaseAll();
+            if (Engine::Exists()) Engine::Get().SendApplicationFocus(ev.id != 0);
+            break;
+        case Kind::Background:
+            if (Engine::Exists()) Engine::Get().SendApplicationPause(ev.id != 0);
             break;
     }
 }
@@ -268,7 +281,18 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
             pads_->open.erase(e.cdevice.which);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            // Losing the focus lets go of everything held; a minimised window is an app in the
+            // background, as a phone's home button makes it.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Apply({Kind::Focus, 0, 0, 0});
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Apply({Kind::Focus, 0, 0, 1});
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Apply({Kind::Background, 0, 0, 1});
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) Apply({Kind::Background, 0, 0, 0});
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Apply({Kind::Background, 0, 0, 1});
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Apply({Kind::Background, 0, 0, 0});
             break;
         default:
             break;

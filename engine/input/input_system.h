@@ -45,6 +45,10 @@ class InputSystem : public System {
     void InjectFingerUp(int fingerId, float x, float y);
     /// The window is closed.
     void InjectQuit();
+    /// The window gains (true) or loses (false) the focus.
+    void InjectFocus(bool hasFocus);
+    /// The app goes to the background (true: minimised) or comes back (false).
+    void InjectBackground(bool inBackground);
 
     /// Feeds one SDL event (the window pump calls it; tests may push real SDL events).
     void HandleSdlEvent(const SDL_Event& e);
