@@ -1,6 +1,7 @@
 #include "game/menus/register_menus.h"
 
 #include "engine/core/registry.h"
+#include "game/menus/exit_pop_up.h"
 #include "game/menus/go_to_next_scene_script.h"
 #include "game/menus/level_selection_script.h"
 #include "game/menus/loading_scene.h"
@@ -8,6 +9,11 @@
 #include "game/menus/main_selection_script.h"
 #include "game/menus/progress_notice_script.h"
 #include "game/menus/screen_fader.h"
+#include "game/menus/setting_script.h"
+#include "game/menus/store_character_entry.h"
+#include "game/menus/store_item_entry.h"
+#include "game/menus/store_item_slot.h"
+#include "game/menus/store_script.h"
 
 namespace game {
 
@@ -19,6 +25,12 @@ void RegisterMenuComponents() {
     BRAMBLE_REGISTER(MainSelectionScript);
     BRAMBLE_REGISTER(LevelSelectionScript);
     BRAMBLE_REGISTER(ProgressNoticeScript);
+    BRAMBLE_REGISTER(StoreScript);
+    BRAMBLE_REGISTER(StoreCharacterEntry);
+    BRAMBLE_REGISTER(StoreItemEntry);
+    BRAMBLE_REGISTER(StoreItemSlot);
+    BRAMBLE_REGISTER(SettingScript);
+    BRAMBLE_REGISTER(ExitPopUp);
 }
 
 }  // namespace game
