@@ -112,7 +112,7 @@ TEST_F(MainMenuTest, TheStoreOpensBehindATwoHundredStepBarThatStartsFromNothingE
         Run(1.5f);  // 0.5 s, then the fade
         EXPECT_TRUE(At("/Menu Canvas/Store").activeSelf());
         EXPECT_FALSE(At("/Menu Canvas/Loading Panel").activeSelf());
-        Click("/Menu Canvas/Store/Back Button");
+        Click("/Menu Canvas/Store/Board/Back Button");
         EXPECT_FALSE(At("/Menu Canvas/Store").activeSelf());
         EXPECT_EQ(Bar(), 0.0f);
         EXPECT_TRUE(Interactable(kPlay));
