@@ -24,6 +24,23 @@ bool ValidIndex(int i, size_t size) {
     return i >= 0 && static_cast<size_t>(i) < size;
 }
 
+/// The item levels the map set-up placed in `map` (the pickups' names), for the run report.
+nlohmann::json PlacedItemLevels(engine::GameObject& map) {
+    nlohmann::json out = nlohmann::json::array();
+    std::vector<engine::Transform*> stack{&map.transform()};
+    while (!stack.empty()) {
+        engine::Transform* t = stack.back();
+        stack.pop_back();
+        const std::string& name = t->gameObject().name;
+        for (auto* family :
+             {&keys::MagnetLevels, &keys::BigPotionLevels, &keys::FireballLevels, &keys::LuckyBlastLevels})
+            for (std::string_view level : *family)
+                if (name == level && !t->gameObject().IsDestroying()) out.push_back(name);
+        for (auto* child : t->Children()) stack.push_back(child);
+    }
+    return out;
+}
+
 }  // namespace
 
 void CharacterControllerScript::Start() {
@@ -76,6 +93,7 @@ void CharacterControllerScript::Start() {
         engine::GameObject& map = *levelMaps[static_cast<size_t>(n)];
         map.SetActive(true);
         if (auto* mapScript = map.GetComponent<MapScript>()) mapScript->SetMapProperties();
+        engine::RunReport::Section("level")["powerUpsPlaced"] = PlacedItemLevels(map);
         levelMapObject = map.SelfRef();
         if (ValidIndex(n, levelTimer.size())) currentTime = levelTimer[static_cast<size_t>(n)];
     }
@@ -128,6 +146,7 @@ void CharacterControllerScript::SetCharacterInfo() {
     if (!ValidIndex(selected, character.size()) || !character[static_cast<size_t>(selected)]) return;
     currentCharacter = character[static_cast<size_t>(selected)];
     currentCharacter->SetActive(true);
+    engine::RunReport::Section("level")["character"] = currentCharacter->name;
     if (auto* script = currentCharacter->GetComponent<CharacterScript>())
         currentScript_ = script->SelfRef<CharacterScript>();
     // The virtual camera follows the character's child 15.
