@@ -93,7 +93,6 @@ void CharacterControllerScript::Start() {
         engine::GameObject& map = *levelMaps[static_cast<size_t>(n)];
         map.SetActive(true);
         if (auto* mapScript = map.GetComponent<MapScript>()) mapScript->SetMapProperties();
-        engine::RunReport::Section("level")["powerUpsPlaced"] = PlacedItemLevels(map);
         levelMapObject = map.SelfRef();
         if (ValidIndex(n, levelTimer.size())) currentTime = levelTimer[static_cast<size_t>(n)];
     }
@@ -116,6 +115,8 @@ void CharacterControllerScript::Start() {
     level["level"] = std::to_string(GameManager::selectedStage + 1) + "-" +
                      std::to_string(GameManager::currentlevelNum + 1);
     level["outcome"] = "running";
+    if (currentCharacter) level["character"] = currentCharacter->name;
+    if (levelMapObject) level["powerUpsPlaced"] = PlacedItemLevels(*levelMapObject);
     UpdateReport();
 
     // 10. The tutorial is shown on the first level start ever; the run then begins from Finish.
@@ -146,7 +147,6 @@ void CharacterControllerScript::SetCharacterInfo() {
     if (!ValidIndex(selected, character.size()) || !character[static_cast<size_t>(selected)]) return;
     currentCharacter = character[static_cast<size_t>(selected)];
     currentCharacter->SetActive(true);
-    engine::RunReport::Section("level")["character"] = currentCharacter->name;
     if (auto* script = currentCharacter->GetComponent<CharacterScript>())
         currentScript_ = script->SelfRef<CharacterScript>();
     // The virtual camera follows the character's child 15.

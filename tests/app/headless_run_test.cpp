@@ -335,14 +335,15 @@ TEST_F(HeadlessRunTest, LevelTwoIsALevelOfItsOwnThatThreeJumpsFinish) {
 }  // namespace
 
 TEST_F(HeadlessRunTest, AFoxAndALuckyBlastBoughtInTheMenuStoreAreInTheNextLevel) {
-    // Scripted clicks on the real buttons: the store, the fox's buy and select buttons, the items
-    // tab, lucky blast level 0, back, then play, stage 1, level 1 and the tutorial.
+    // Offline, and the first click answers the consent panel. Then scripted clicks on the real
+    // buttons: the store, the fox's buy and select buttons, the items tab, lucky blast level 0,
+    // back, play, stage 1, level 1 and the tutorial.
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/store-buy.json";
     fs::path data = dir / "D", report = dir / "r.json";
     // The fox is unlocked as a level-up would unlock it; the experience level offers the lucky blast.
     RunResult r =
-        Game("--headless --frames 2600 --input " + Q(input) + " --report " + Q(report) + " --data-dir " +
-             Q(data) + " --pref TotalCoins=100000 --pref ExperienceLevel=30 --pref Fox=1");
+        Game("--headless --network none --frames 2600 --input " + Q(input) + " --report " + Q(report) +
+             " --data-dir " + Q(data) + " --pref TotalCoins=100000 --pref ExperienceLevel=30 --pref Fox=1");
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
     EXPECT_EQ(j["scene"], "4. Vizar Ezev Level Scene");
