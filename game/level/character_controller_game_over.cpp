@@ -15,6 +15,7 @@
 #include "game/level/popup_steps.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
+#include "game/state/loading_bar.h"
 #include "game/state/pref_keys.h"
 
 namespace game {
@@ -182,11 +183,12 @@ engine::Task CharacterControllerScript::Loading() {
     engine::Image* bar = ImageOf(loadingBar.get());
     float fill = bar ? bar->fillAmount : 0;
     for (;;) {
-        fill += 0.005f;
+        const LoadingBarStep step = StepLoadingBar(fill);
+        fill = step.fill;
         if (bar) bar->fillAmount = fill;
-        if (fill >= 0.5f && GameManager::showAds) {
+        if (step.pastHalf && GameManager::showAds) {
             GameManager::showAds = false;  // the advert's turn is taken once, half-way
-        } else if (fill >= 1) {
+        } else if (step.full) {
             if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
             GameManager::isBannerHide = true;
             if (bar) bar->fillAmount = 1;

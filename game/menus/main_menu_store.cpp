@@ -1,5 +1,4 @@
 // The main menu's way to the store: the loading panel with its timed bar, then the store panel.
-#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/device/device.h"
@@ -8,6 +7,7 @@
 #include "game/menus/main_menu_script.h"
 #include "game/menus/screen_fader.h"
 #include "game/state/game_manager.h"
+#include "game/state/loading_bar.h"
 
 namespace game {
 
@@ -64,14 +64,13 @@ engine::Task MainMenuScript::Loading() {
     float fill = 0;
     for (;;) {
         engine::Image* bar = BarImage(loadingBar);
-        // Kept on the grid of steps, so 200 steps fill it and 100 reach half, without the
-        // rounding of 0.005 added up in floats leaving it a hair short.
-        fill = std::round(((bar ? bar->fillAmount : fill) + 0.005f) * 200.0f) / 200.0f;
+        const LoadingBarStep step = StepLoadingBar(bar ? bar->fillAmount : fill);
+        fill = step.fill;
         if (bar) bar->fillAmount = fill;
-        if (fill >= 0.5f && GameManager::showAds) {
+        if (step.pastHalf && GameManager::showAds) {
             GameManager::showAds = false;  // the interstitial is asked for once, at half
             if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
-        } else if (fill >= 1) {
+        } else if (step.full) {
             if (auto* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
             GameManager::isBannerHide = true;
             if (bar) bar->fillAmount = 1;

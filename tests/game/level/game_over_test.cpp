@@ -107,5 +107,32 @@ TEST_F(GameOverTest, TheStoreOpensBehindTheLoadingPanelWithOrWithoutNetworkAndIt
     }
 }
 
+TEST_F(GameOverTest, TheStoresLoadingBarReachesHalfInOneHundredStepsAndFillsInTwoHundred) {
+    engine::Device::SetReachabilityOverride(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+    controller->characterArray.characterData = {{announcements[0]->SelfRef(), {{1}}}};
+    Fail(0.9f, 10);
+    ASSERT_TRUE(RunUntil([&] { return storeButton->activeSelf(); }));
+    controller->StoreButtonPressed();
+    ASSERT_TRUE(GameManager::showAds);
+    ASSERT_TRUE(RunUntil([&] { return loadingPanel->activeSelf(); }, 2));
+    EXPECT_NEAR(loadingBar->fillAmount, 0.005f, 1e-6f);  // the first step, from 0
+    // One step of the bar per frame: each frame is longer than the bar's wait of 0.01 s.
+    int steps = 1;
+    while (GameManager::showAds && loadingBar->fillAmount < 1 && steps < 400) {
+        engine->Tick(1.0f / 60);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 100);  // the advert's turn is taken at half
+    EXPECT_FLOAT_EQ(loadingBar->fillAmount, 0.5f);
+    EXPECT_FALSE(GameManager::isBannerHide);
+    while (loadingBar->fillAmount < 1 && steps < 400) {
+        engine->Tick(1.0f / 60);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 200);
+    EXPECT_FLOAT_EQ(loadingBar->fillAmount, 1);
+    EXPECT_TRUE(GameManager::isBannerHide);
+}
+
 }  // namespace
 }  // namespace game::testing
