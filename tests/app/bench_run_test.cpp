@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +14,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// True when `text` starts with a decimal number, a space and one of the bench's units.
+bool StartsWithFigure(const std::string& text) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > from;
+    };
+    if (!digits() || i >= text.size() || text[i++] != '.' || !digits()) return false;
+    const std::string rest = text.substr(i);
+    for (const char* unit : {" ms", " MB", " game s"})
+        if (rest.rfind(unit, 0) == 0) return true;
+    return false;
+}
 
 // Runs the bench with `args` in the current folder; its standard output, and the exit code.
 std::string RunBench(const std::string& args, int& code) {
@@ -57,13 +71,12 @@ TEST(BenchRun, PrintsOneLinePerFigureAndLeavesNoFolderBehind) {
     std::istringstream lines(out);
     std::vector<std::string> seen;
     for (std::string line; std::getline(lines, line);) seen.push_back(line);
-    const std::regex number(R"(^[0-9]+\.[0-9]+ (ms|MB|game s))");
     for (const std::string& figure : figures) {
         int found = 0;
         for (const std::string& line : seen) {
             if (line.rfind(figure, 0) != 0) continue;
             ++found;
-            EXPECT_TRUE(std::regex_search(line.substr(figure.size()), number)) << line;
+            EXPECT_TRUE(StartsWithFigure(line.substr(figure.size()))) << line;
         }
         EXPECT_EQ(found, 1) << figure << "\n" << out;
     }
