@@ -196,7 +196,8 @@ BRAMBLE_COMPONENT(StoreScript) {
         .Method("CharacterMoneyButtonPressed", &StoreScript::CharacterMoneyButtonPressed)
         .Method("CharacterSelectButtonPressed", &StoreScript::CharacterSelectButtonPressed)
         .Method("ItemMoneyButtonPressed", &StoreScript::ItemMoneyButtonPressed)
-        .Method("OkButtonPressed", &StoreScript::OkButtonPressed);
+        .Method("OkButtonPressed", &StoreScript::OkButtonPressed)
+        .Method("SetStoreObject", &StoreScript::SetStoreObject);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
-// Ad placements on the real scenes: the banner from scene to scene, the privacy popup and the
-// free-coins offer.
+// Ad placements on the real scenes: the banner from scene to scene, the privacy popup, the
+// free-coins offer, and the offer in the main menu's store.
 #include "engine/audio/audio_source.h"
 #include "game/ads/ads_script.h"
 #include "game/ads/rewarded_video_script.h"
+#include "game/menus/store_script.h"
 #include "tests/game/ads/ads_scene_fixture.h"
 
 namespace game::testing {
@@ -91,6 +92,52 @@ TEST_F(AdsSceneTest, TheAutomaticPopupWaitsASecondThenStopsTimeAndMutesTheOtherS
     Click("/Ads/Privacy PopUp/Popup/Panel/OK");
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_EQ(birds.volume, 0.5f);
+}
+
+TEST_F(AdsSceneTest, TheStoresFreeCoinsButtonRewardsAndAPurchaseAfterwardsKeepsTheReward) {
+    engine::Prefs::SetInt("ConsentSet", 1);  // no consent panel
+    engine::Prefs::SetInt("Magnet", 2);      // magnet level 1 is offered, at 300 coins
+    engine::Prefs::SetInt("ExperienceLevel", 10);
+    engine::Prefs::SetInt("TotalCoins", 250);  // too few for it without the reward
+    Open(kMainMenu);
+    Run(1.5f);  // the ad service is up, its video loaded, the menu's buttons in
+    Click("/Menu Canvas/Store Button");
+    for (int i = 0; i < 6 * 60 && !At("/Menu Canvas/Store").activeSelf(); ++i) Run(1.0f / 60);  // loading
+    ASSERT_TRUE(At("/Menu Canvas/Store").activeInHierarchy());
+    Run(1.5f);  // the fade
+    // With network the store opens behind an interstitial; the player closes it.
+    ASSERT_NE(network->fullScreenAd(), nullptr);
+    network->CloseFullScreen();
+    Run(0.1f);
+    const std::string panel = "/Menu Canvas/Store";
+    auto& shop = Get<StoreScript>(panel);
+    ASSERT_EQ(shop.magnetPrice[1], 300);
+    EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), "250");
+    EXPECT_EQ(TextOf(panel + "/Board/Free Coins Button/Label"), "Free coins");
+    auto& freeCoins = Get<engine::Button>(panel + "/Board/Free Coins Button");
+
+    Click(panel + "/Board/Free Coins Button");  // a real press: nothing lies over the button
+    EXPECT_TRUE(At(panel + "/Free Coins Offer/Offer").activeInHierarchy());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_FALSE(freeCoins.interactable);
+    Click(panel + "/Free Coins Offer/Offer/Panel/Watch");
+    ASSERT_NE(network->fullScreenAd(), nullptr);
+    Run(5.2f);  // the whole video
+    network->CloseFullScreen();
+    Run(0.1f);
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 350);
+    EXPECT_EQ(shop.totalCoins, 350);
+    EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), "350");
+    EXPECT_FALSE(At(panel + "/Free Coins Offer/Offer").activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_TRUE(freeCoins.interactable);
+
+    Click(panel + "/Board/Items Tab");
+    shop.items().at(0)->buyButton->Click();  // magnet level 1
+    EXPECT_FALSE(At(panel + "/Coin Pop Up").activeSelf());
+    EXPECT_EQ(engine::Prefs::GetInt("magnet1"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 50);  // 250 + 100 - 300
+    EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), "50");
 }
 
 /// The free-coins offer copied into the main menu, with one offer button.

@@ -233,6 +233,9 @@ TEST_F(StoreTest, APriceTextThatIsNoWholeNumberStopsTheLoad) {
     fs::create_directories(root / "templates");
     fs::create_directory_symlink(fs::path(BRAMBLE_SOURCE_DIR) / "content" / "art", root / "art");
     fs::create_directory_symlink(fs::path(BRAMBLE_SOURCE_DIR) / "content" / "fonts", root / "fonts");
+    // The free-coins offer the store panel holds.
+    fs::create_symlink(fs::path(BRAMBLE_SOURCE_DIR) / "content" / "templates" / "Free Coins Offer.json",
+                       root / "templates" / "Free Coins Offer.json");
     std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) / "content" / "templates" / "Store Panel.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto at = text.find("\"text\": \"1500\"");
