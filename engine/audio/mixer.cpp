@@ -11,6 +11,15 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 float Clamp01(float v) {
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
+
+// A read position that reached the clip's end: wrapped into the clip for a loop (true), or the
+// sound is over (false). Mixing and skipping share it, so both end and wrap on the same frame.
+bool WrapAtEnd(double& position, double end, bool loop) {
+    if (position < end) return true;
+    if (!loop) return false;
+    position = std::fmod(position, end);
+    return true;
+}
 }  // namespace
 
 Mixer::Mixer(int voices) : voices_(static_cast<std::size_t>(std::max(voices, 1))) {}
@@ -216,12 +225,9 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         out[2 * f] += left * kSampleScale * g;
         out[2 * f + 1] += right * kSampleScale * g;
         v.position += step;
-        if (v.position >= end) {
-            if (!loop) {
-                v = Voice{};
-                return;
-            }
-            v.position = std::fmod(v.position, end);
+        if (!WrapAtEnd(v.position, end, loop)) {
+            v = Voice{};
+            return;
         }
     }
     v.gain = target;
@@ -244,22 +250,16 @@ void Mixer::SkipVoice(Voice& v, int frames) {
         // Whole frames at the clip's own rate: sums of whole numbers are exact, so one addition
         // lands where the single steps would, and a loop wraps to the same frame.
         v.position += frames;
-        if (v.position >= end) {
-            if (!loop) {
-                v = Voice{};
-                return;
-            }
-            v.position = std::fmod(v.position, end);
+        if (!WrapAtEnd(v.position, end, loop)) {
+            v = Voice{};
+            return;
         }
     } else {
         for (int f = 0; f < frames; ++f) {
             v.position += step;
-            if (v.position >= end) {
-                if (!loop) {
-                    v = Voice{};
-                    return;
-                }
-                v.position = std::fmod(v.position, end);
+            if (!WrapAtEnd(v.position, end, loop)) {
+                v = Voice{};
+                return;
             }
         }
     }
