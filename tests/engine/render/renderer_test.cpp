@@ -7,6 +7,7 @@
 #include "engine/render/font.h"
 #include "engine/render/screen.h"
 #include "headless_scene.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -149,7 +150,8 @@ TEST_F(HeadlessScene, HeadlessDrawsOnlyFramesAskedForAndScreenshotsThem) {
     engine.Tick(1.0f / 60);
     EXPECT_FALSE(renderer.WillDraw());
     EXPECT_EQ(renderer.LastFrame(), nullptr);
-    auto file = std::filesystem::temp_directory_path() / "bramble_render_test_shot.png";
+    TempFolder folder("bramble-render");
+    auto file = folder / "shot.png";
     EXPECT_FALSE(renderer.Screenshot(file));
 
     DrawFrame();
@@ -164,7 +166,6 @@ TEST_F(HeadlessScene, HeadlessDrawsOnlyFramesAskedForAndScreenshotsThem) {
                 &a);
     EXPECT_EQ(g, 255);
     EXPECT_EQ(r, 0);
-    std::filesystem::remove(file);
 }
 
 class WideWindow : public HeadlessScene {
