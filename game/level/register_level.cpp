@@ -22,6 +22,7 @@
 #include "game/level/power_up_script.h"
 #include "game/level/speed_boost_script.h"
 #include "game/level/spring_board_script.h"
+#include "game/level/stage_scenery.h"
 #include "game/level/tutorial_panel.h"
 #include "game/level/unlock_announcement.h"
 
@@ -43,6 +44,7 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(MovingPlatformAnimation);
     BRAMBLE_REGISTER(CloudAnimation);
     BRAMBLE_REGISTER(DestroyCloudsScript);
+    BRAMBLE_REGISTER(StageScenery);
     // The popups of the end of a run.
     BRAMBLE_REGISTER(ExperienceBar);
     BRAMBLE_REGISTER(CompletionPopUp);
