@@ -305,15 +305,15 @@ TEST_F(HeadlessRunTest, ALevelUpAtTheFinishAnnouncesTheCharacterItUnlocksAndWait
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
     fs::path report = dir / "r.json";
     RunResult r =
-        Game("--headless --level 1-1 --frames 2400 --pref Experience=0.8 --pref ExperienceLevel=1 --input " +
+        Game("--headless --level 1-1 --frames 2400 --pref Experience=0.8 --pref ExperienceLevel=2 --input " +
              Q(input) + " --report " + Q(report) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json results = LevelSection(report)["results"];
-    EXPECT_EQ(results["experienceLevelAfter"], 2) << results.dump();
+    EXPECT_EQ(results["experienceLevelAfter"], 3) << results.dump();
     EXPECT_EQ(results["levelUps"], 1);
     EXPECT_NEAR(results["experienceAfter"].get<double>(), 0.8 + results["experienceGain"].get<double>() - 1,
                 1e-4);
-    EXPECT_EQ(results["unlocks"], nlohmann::json::array({"Honeybee"}));  // the level scene's table: level 2
+    EXPECT_EQ(results["unlocks"], nlohmann::json::array({"Honeybee"}));  // the level scene's table: level 3
     EXPECT_EQ(results["announcementWaits"], true);
     EXPECT_FALSE(results.contains("buttonsInteractable"));  // the results wait for Skip or Store
 }

@@ -1,5 +1,9 @@
 // Ad placements on the real scenes: the banner from scene to scene, the privacy popup, the
 // free-coins offer, and the offer in the main menu's store.
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/audio_source.h"
 #include "game/ads/ads_script.h"
 #include "game/ads/rewarded_video_script.h"
@@ -11,6 +15,16 @@ namespace {
 
 constexpr const char* kMainMenu = "1. Main Menu Scene";
 constexpr const char* kStageSelection = "2. Main Selection Scene";
+
+/// Entry `index` of a price list of the store panel's StoreScript, as the content holds it.
+int StorePrice(const std::string& list, size_t index) {
+    std::ifstream in(BRAMBLE_SOURCE_DIR "/content/templates/Store Panel.json");
+    const nlohmann::json panel = nlohmann::json::parse(in);
+    for (const auto& c : panel.at("components"))
+        if (c.value("type", "") == "StoreScript") return c.at(list).at(index).get<int>();
+    ADD_FAILURE() << "no StoreScript on the store panel";
+    return 0;
+}
 
 bool BannerVisible() {
     return MobAdsNetwork::bannerView && MobAdsNetwork::bannerView->visible();
@@ -96,9 +110,12 @@ TEST_F(AdsSceneTest, TheAutomaticPopupWaitsASecondThenStopsTimeAndMutesTheOtherS
 
 TEST_F(AdsSceneTest, TheStoresFreeCoinsButtonRewardsAndAPurchaseAfterwardsKeepsTheReward) {
     engine::Prefs::SetInt("ConsentSet", 1);  // no consent panel
-    engine::Prefs::SetInt("Magnet", 2);      // magnet level 1 is offered, at 300 coins
-    engine::Prefs::SetInt("ExperienceLevel", 10);
-    engine::Prefs::SetInt("TotalCoins", 250);  // too few for it without the reward
+    engine::Prefs::SetInt("Magnet", 2);      // magnet level 1 is offered
+    engine::Prefs::SetInt("ExperienceLevel", 30);
+    // Too few coins for it without the reward of 100, enough with it.
+    const int price = StorePrice("magnetPrice", 1), before = price - 50;
+    ASSERT_GE(before, 0);
+    engine::Prefs::SetInt("TotalCoins", before);
     Open(kMainMenu);
     Run(1.5f);  // the ad service is up, its video loaded, the menu's buttons in
     Click("/Menu Canvas/Store Button");
@@ -111,8 +128,8 @@ TEST_F(AdsSceneTest, TheStoresFreeCoinsButtonRewardsAndAPurchaseAfterwardsKeepsT
     Run(0.1f);
     const std::string panel = "/Menu Canvas/Store";
     auto& shop = Get<StoreScript>(panel);
-    ASSERT_EQ(shop.magnetPrice[1], 300);
-    EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), "250");
+    ASSERT_EQ(shop.magnetPrice[1], price);
+    EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), std::to_string(before));
     EXPECT_EQ(TextOf(panel + "/Board/Free Coins Button/Label"), "Free coins");
     auto& freeCoins = Get<engine::Button>(panel + "/Board/Free Coins Button");
 
@@ -125,9 +142,9 @@ TEST_F(AdsSceneTest, TheStoresFreeCoinsButtonRewardsAndAPurchaseAfterwardsKeepsT
     Run(5.2f);  // the whole video
     network->CloseFullScreen();
     Run(0.1f);
-    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 350);
-    EXPECT_EQ(shop.totalCoins, 350);
-    EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), "350");
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), before + 100);
+    EXPECT_EQ(shop.totalCoins, before + 100);
+    EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), std::to_string(before + 100));
     EXPECT_FALSE(At(panel + "/Free Coins Offer/Offer").activeSelf());
     EXPECT_EQ(engine::Time::timeScale(), 1);
     EXPECT_TRUE(freeCoins.interactable);
@@ -136,7 +153,7 @@ TEST_F(AdsSceneTest, TheStoresFreeCoinsButtonRewardsAndAPurchaseAfterwardsKeepsT
     shop.items().at(0)->buyButton->Click();  // magnet level 1
     EXPECT_FALSE(At(panel + "/Coin Pop Up").activeSelf());
     EXPECT_EQ(engine::Prefs::GetInt("magnet1"), 1);
-    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 50);  // 250 + 100 - 300
+    EXPECT_EQ(engine::Prefs::GetInt("TotalCoins"), 50);  // price - 50 + 100 - price
     EXPECT_EQ(TextOf(panel + "/Board/Coin Panel/Value"), "50");
 }
 

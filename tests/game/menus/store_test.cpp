@@ -32,6 +32,20 @@ class StoreTest : public MenusTest {
         return c->gameObject().activeSelf();
     }
     static bool Interactable(engine::GameObject& o) { return o.GetComponent<engine::Button>()->interactable; }
+    /// The experience level each level slot of item family `family` requires, read from a copy
+    /// of the store panel. It starts the test afresh: call it before setting preferences.
+    std::vector<int> RequiredLevels(size_t family) {
+        engine::GameObject* copy = Copy("Store Panel");
+        EXPECT_TRUE(copy);
+        std::vector<int> required;
+        if (!copy) return required;
+        Frame();
+        for (auto& slot : copy->GetComponent<StoreScript>()->items().at(family)->levels)
+            required.push_back(slot->RequiredLevel());
+        TearDown();
+        SetUp();
+        return required;
+    }
     /// Presses the items tab, as a player does before buying an item level.
     void ItemsTab() { At(*panel, "Board/Items Tab").GetComponent<engine::Button>()->Click(); }
     engine::GameObject* panel = nullptr;
@@ -75,14 +89,24 @@ TEST_F(StoreTest, FirstStartOnANewInstallGrantsTheStartingItems) {
 }
 
 TEST_F(StoreTest, TheLuckyBlastIsOfferedOnceItsRequiredLevelIsMet) {
-    Prefs::SetInt("ExperienceLevel", 3);  // the template's requirement for lucky blast level 0
-    StoreScript& s = Open();
-    StoreItemEntry& lucky = Item(s, 3);
-    EXPECT_TRUE(Shown(lucky.buyButton));
-    EXPECT_FALSE(Shown(*lucky.hint));
-    EXPECT_EQ(lucky.priceText->text, std::to_string(s.luckyBlastPrice[0]));
-    EXPECT_EQ(Prefs::GetInt(lucky.levels[0]->OfferKey()), 1);
-    EXPECT_FALSE(Shown(lucky.levels[0]->picture));
+    const int required = RequiredLevels(3).at(0);  // the template's requirement for lucky blast level 0
+    ASSERT_GT(required, 0);
+    for (int experience : {required - 1, required}) {
+        SCOPED_TRACE(experience);
+        TearDown();
+        SetUp();
+        Prefs::SetInt("ExperienceLevel", experience);
+        StoreScript& s = Open();
+        StoreItemEntry& lucky = Item(s, 3);
+        const bool offered = experience >= required;
+        EXPECT_EQ(Shown(lucky.buyButton), offered);
+        EXPECT_EQ(Shown(*lucky.hint), !offered);
+        EXPECT_EQ(Prefs::GetInt(lucky.levels[0]->OfferKey()), offered ? 1 : 0);
+        EXPECT_EQ(Shown(lucky.levels[0]->picture), !offered);
+        if (offered) {
+            EXPECT_EQ(lucky.priceText->text, std::to_string(s.luckyBlastPrice[0]));
+        }
+    }
 }
 
 TEST_F(StoreTest, BuyingMagnetLevelOneWithExactlyItsPrice) {
@@ -91,18 +115,23 @@ TEST_F(StoreTest, BuyingMagnetLevelOneWithExactlyItsPrice) {
         int familyKey, experience;
         bool nextOffered;
     };
-    const Case cases[] = {{"level 2 not unlocked yet", 1, 4, false}, {"level 2 offered next", 2, 10, true}};
+    // The experience levels the store requires for magnet levels 1 and 2.
+    const std::vector<int> required = RequiredLevels(0);
+    ASSERT_LT(required.at(1), required.at(2));
+    const Case cases[] = {{"level 2 not unlocked yet", 1, required[1], false},
+                          {"level 2 offered next", 2, required[2], true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         Prefs::SetInt("Magnet", c.familyKey);
         Prefs::SetInt("ExperienceLevel", c.experience);
-        Prefs::SetInt("TotalCoins", 300);
         StoreScript& s = Open();
+        // Exactly the price of level 1 in hand.
+        Prefs::SetInt("TotalCoins", s.magnetPrice[1]);
+        s.SetStoreObject();
         StoreItemEntry& magnet = Item(s, 0);
         ASSERT_EQ(magnet.priceText->text, std::to_string(s.magnetPrice[1]));
-        ASSERT_EQ(s.magnetPrice[1], 300);
         ItemsTab();
         magnet.buyButton->Click();  // the button's own binding: ItemMoneyButtonPressed(0)
         EXPECT_EQ(Prefs::GetInt("TotalCoins"), 0);
@@ -134,13 +163,17 @@ TEST_F(StoreTest, AFullyBoughtFamilyShowsNeitherButtonNorHint) {
 }
 
 TEST_F(StoreTest, TooFewCoinsLockTheStoreUntilOkWithNothingSpent) {
+    const int luckyBlastRequired = RequiredLevels(3).at(0);  // before any preference is set
     Prefs::SetInt("Honeybee", 1);
-    Prefs::SetInt("TotalCoins", 499);
-    Prefs::SetInt("ExperienceLevel", 3);
+    Prefs::SetInt("ExperienceLevel", luckyBlastRequired);  // the lucky blast is offered
     StoreScript& s = Open();
     StoreCharacterEntry& bee = Character(s, 1);
     ASSERT_TRUE(Shown(bee.buyButton));
-    ASSERT_EQ(bee.Price(), 500);
+    // One coin short of the honeybee.
+    const int coins = bee.Price() - 1;
+    ASSERT_GE(coins, 0);
+    Prefs::SetInt("TotalCoins", coins);
+    s.SetStoreObject();
     // The chosen tab cannot be pressed before; the lock and OK leave every tab pressable after.
     bee.buyButton->Click();
     auto locked = [&](bool on) {
@@ -152,7 +185,7 @@ TEST_F(StoreTest, TooFewCoinsLockTheStoreUntilOkWithNothingSpent) {
         for (auto& b : s.paymentButtons) EXPECT_EQ(Interactable(*b), !on);
     };
     locked(true);
-    EXPECT_EQ(Prefs::GetInt("TotalCoins"), 499);
+    EXPECT_EQ(Prefs::GetInt("TotalCoins"), coins);
     EXPECT_EQ(Prefs::GetInt(bee.PurchaseKey()), 0);
     // The popup's own OK button unlocks everything.
     At(*panel, "Coin Pop Up/Panel/OK Button").GetComponent<engine::Button>()->Click();
@@ -172,9 +205,10 @@ TEST_F(StoreTest, TooFewCoinsLockTheStoreUntilOkWithNothingSpent) {
 
 TEST_F(StoreTest, ABoughtCharacterIsSelectableAndSelectingItSwapsTheOneInPlay) {
     Prefs::SetInt("Honeybee", 1);
-    Prefs::SetInt("TotalCoins", 500);
     StoreScript& s = Open();
     StoreCharacterEntry &bramble = Character(s, 0), &bee = Character(s, 1);
+    Prefs::SetInt("TotalCoins", bee.Price());  // exactly enough
+    s.SetStoreObject();
     bee.buyButton->Click();
     EXPECT_EQ(Prefs::GetInt("TotalCoins"), 0);
     EXPECT_EQ(Prefs::GetInt(bee.PurchaseKey()), 1);
@@ -238,9 +272,16 @@ TEST_F(StoreTest, APriceTextThatIsNoWholeNumberStopsTheLoad) {
                        root / "templates" / "Free Coins Offer.json");
     std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) / "content" / "templates" / "Store Panel.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto at = text.find("\"text\": \"1500\"");
+    // The fox's price: the first text after its buy button.
+    auto button = text.find("\"name\": \"Fox Buy\"");
+    ASSERT_NE(button, std::string::npos);
+    const std::string key = "\"text\": \"";
+    auto at = text.find(key, button);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 14, "\"text\": \"lots\"");
+    at += key.size();
+    auto end = text.find('"', at);
+    ASSERT_TRUE(ParseWholeNumber(text.substr(at, end - at))) << text.substr(at, end - at);
+    text.replace(at, end - at, "lots");
     std::ofstream(root / "templates" / "Store Panel.json") << text;
     engine::Assets::SetContentRoot(root);
     engine::Log::BeginCapture();
