@@ -130,9 +130,11 @@ TEST_F(ProgressionContentTest, TheStoreOffersWhatTheLevelSceneAnnounces) {
     // Every character the level scene unlocks is sold.
     std::set<std::string> sold;
     for (auto* child : At(kStoreCharacters).transform().Children())
-        if (auto* entry = child->gameObject().GetComponent<StoreCharacterEntry>()) sold.insert(entry->UnlockKey());
+        if (auto* entry = child->gameObject().GetComponent<StoreCharacterEntry>())
+            sold.insert(entry->UnlockKey());
     for (const auto& e : Controller().characterArray.characterData)
-        EXPECT_TRUE(e.mainObject && sold.count(e.mainObject->name)) << (e.mainObject ? e.mainObject->name : "");
+        EXPECT_TRUE(e.mainObject && sold.count(e.mainObject->name))
+            << (e.mainObject ? e.mainObject->name : "");
 }
 
 TEST_F(ProgressionContentTest, CoinAnnouncementsComeAtTheLevelsWhereTheMapSetUpChangesCoins) {
