@@ -34,6 +34,9 @@ float CharacterControllerScript::CalculateXp() {
     int level = engine::Prefs::GetInt(keys::ExperienceLevel);
     level = std::clamp(level, 0, static_cast<int>(levelXpPercentage.size()) - 1);
     const float p = static_cast<float>(levelXpPercentage[static_cast<size_t>(level)]);
+    // A finished run earns the full share: the camera, whose position measures the distance,
+    // stops at its right bound a little before the finishing strip.
+    if (gameComplete) return p / 100;
     const float d = std::fabs(transform().Position().x - startingPosition.x);
     const float length = std::fabs(finishPosition.x - startingPosition.x);
     if (d < length) return d / length * p / 100;

@@ -37,6 +37,10 @@ TEST_F(ExperienceTest, TheGainIsTheShareOfTheDistanceUpToTheFullShareAtTheFinish
         EndRun(0, 0, 0, c.cameraX);
         EXPECT_NEAR(controller->CalculateXp(), c.gain, 1e-5) << c.cameraX;
     }
+    // The camera stops at its bound short of the strip; reaching the finish still counts whole.
+    EndRun(0, 0, 0, 9.8f);
+    controller->gameComplete = true;
+    EXPECT_NEAR(controller->CalculateXp(), 0.3f, 1e-5);
 }
 
 TEST_F(ExperienceTest, AnOverflowLevelsUpOnceRefillsTheRemainderAndShowsThePopupOnce) {
