@@ -17,6 +17,7 @@ BRAMBLE_COMPONENT(CharacterControllerScript) {
     using C = CharacterControllerScript;
     // Level content.
     r.Field("character", &C::character)
+        .Field("stageLevels", &C::stageLevels)
         .Field("levelMaps", &C::levelMaps)
         .Field("levelTimer", &C::levelTimer)
         .Field("totalLevelScore", &C::totalLevelScore)

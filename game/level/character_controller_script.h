@@ -12,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/sprite.h"
 #include "engine/tasks/task.h"
+#include "game/level/stage_levels.h"
 #include "game/level/unlock_tables.h"
 
 namespace engine {
@@ -40,6 +41,10 @@ class CharacterControllerScript : public engine::Component {
     // ---- Level content ----
     /// The character roster, indexed by the "SelectedCharacter" preference.
     std::vector<engine::Ref<engine::GameObject>> character;
+    /// Per stage (index = stage number), its level maps and per-level values. When the selected
+    /// stage has an entry here, Awake copies it into the four per-level lists below, which every
+    /// reader uses; a scene without entries fills those lists itself.
+    std::vector<StageLevels> stageLevels;
     /// The level maps of the stage, by level number; each has a child named "EndingStrip".
     std::vector<engine::Ref<engine::GameObject>> levelMaps;
     /// Per level: the time allowance (s) that earns the within-time bonus.
@@ -163,6 +168,11 @@ class CharacterControllerScript : public engine::Component {
     engine::Vec3 finishPosition;                        ///< world position of the map's "EndingStrip"
 
     // ---- Level start (character_controller_start.cpp) ----
+    /// Takes the selected stage's levels (UseSelectedStage) before any Start reads them.
+    void Awake() override;
+    /// Copies `stageLevels[GameManager::selectedStage]` into the per-level lists; leaves them as
+    /// they are when the selected stage has no entry.
+    void UseSelectedStage();
     void Start() override;
     /// The run begins: 0.5 s after the level start or after the tutorial's Finish button.
     engine::Task StartGame();

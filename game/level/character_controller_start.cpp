@@ -43,6 +43,20 @@ nlohmann::json PlacedItemLevels(engine::GameObject& map) {
 
 }  // namespace
 
+void CharacterControllerScript::Awake() {
+    // The follow camera reads cameraMaxX in its Start, which may come before this one's.
+    UseSelectedStage();
+}
+
+void CharacterControllerScript::UseSelectedStage() {
+    if (!ValidIndex(GameManager::selectedStage, stageLevels.size())) return;
+    const StageLevels& stage = stageLevels[static_cast<size_t>(GameManager::selectedStage)];
+    levelMaps = stage.levelMaps;
+    levelTimer = stage.levelTimer;
+    totalLevelScore = stage.totalLevelScore;
+    cameraMaxX = stage.cameraMaxX;
+}
+
 void CharacterControllerScript::Start() {
     // The report's level section is this level's from here on; a level played before in the same
     // run moves to the "levels" list.

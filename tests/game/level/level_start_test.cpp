@@ -87,6 +87,75 @@ TEST_F(LevelStartTest, ReplayNextOrSelectionChooseTheMap) {
     }
 }
 
+TEST_F(LevelStartTest, TheSelectedStagesLevelsGiveTheMapTimerScoreCameraBoundAndNext) {
+    // A level scene holding two stages: Hills with two levels, Honey Cave with three.
+    std::vector<std::vector<engine::GameObject*>> maps(2);
+    std::vector<StageLevels> stages(2);
+    for (int s = 0; s < 2; ++s)
+        for (int l = 0; l < (s == 0 ? 2 : 3); ++l) {
+            engine::GameObject& m = Make("Stage" + std::to_string(s + 1) + " Level" + std::to_string(l + 1));
+            Make("EndingStrip", &m.transform(), {50, 0});
+            m.SetActive(false);
+            maps[static_cast<size_t>(s)].push_back(&m);
+            StageLevels& st = stages[static_cast<size_t>(s)];
+            st.levelMaps.push_back(m.SelfRef());
+            st.levelTimer.push_back(static_cast<float>(100 * (s + 1) + l));
+            st.totalLevelScore.push_back(1000 * (s + 1) + l);
+            st.cameraMaxX.push_back(static_cast<float>(500 * (s + 1) + l));
+        }
+    // A controller (with its follow camera) whose object becomes active only now, as a scene's does.
+    auto startController = [&] {
+        engine::GameObject& cam = Make("Stage Camera");
+        cam.SetActive(false);
+        auto& c = cam.AddComponent<CharacterControllerScript>();
+        auto& follow = cam.AddComponent<Camera2DFollow>();
+        c.stageLevels = stages;
+        c.levelMaps = {map->SelfRef()};  // what a scene without per-stage entries would use
+        c.levelTimer = {1};
+        c.totalLevelScore = {1};
+        c.cameraMaxX = {1};
+        cam.SetActive(true);
+        engine->Tick(1.0f / 60);
+        return std::pair<CharacterControllerScript*, Camera2DFollow*>{&c, &follow};
+    };
+    struct Case {
+        int stage, level;
+    };
+    for (const Case& k : {Case{1, 1}, Case{0, 1}, Case{1, 0}}) {
+        SCOPED_TRACE(std::to_string(k.stage) + "-" + std::to_string(k.level));
+        for (auto& list : maps)
+            for (auto* m : list) m->SetActive(false);
+        GameManager::selectedStage = k.stage;
+        GameManager::selectedLevel = k.level;
+        auto [c, follow] = startController();
+        for (int s = 0; s < 2; ++s)
+            for (size_t l = 0; l < maps[static_cast<size_t>(s)].size(); ++l)
+                EXPECT_EQ(maps[static_cast<size_t>(s)][l]->activeSelf(), s == k.stage && int(l) == k.level)
+                    << s << "-" << l;
+        EXPECT_EQ(c->levelMapObject.get(), maps[static_cast<size_t>(k.stage)][static_cast<size_t>(k.level)]);
+        EXPECT_FLOAT_EQ(c->currentTime, static_cast<float>(100 * (k.stage + 1) + k.level));
+        EXPECT_EQ(c->totalScore, 1000 * (k.stage + 1) + k.level);
+        EXPECT_FLOAT_EQ(follow->maxX, static_cast<float>(500 * (k.stage + 1) + k.level));
+        EXPECT_EQ(c->levelMaps.size(), maps[static_cast<size_t>(k.stage)].size());
+    }
+    // Next on Honey Cave's first level goes on within Honey Cave: its second level starts.
+    auto [c, follow] = startController();
+    c->NextButtonPressed();
+    EXPECT_EQ(GameManager::currentlevelNum, 1);
+    EXPECT_TRUE(GameManager::nextButtonPressed);
+    GameManager::selectedLevel = 0;  // the level selection's choice no longer counts
+    for (auto* m : maps[1]) m->SetActive(false);
+    auto [after, follow2] = startController();
+    EXPECT_EQ(after->levelMapObject.get(), maps[1][1]);
+    EXPECT_FLOAT_EQ(follow2->maxX, 1001);
+    // A stage without an entry keeps the lists the scene gave.
+    GameManager::selectedStage = 5;
+    GameManager::selectedLevel = 0;
+    auto [plain, follow3] = startController();
+    EXPECT_EQ(plain->levelMapObject.get(), map);
+    EXPECT_FLOAT_EQ(plain->currentTime, 1);
+}
+
 TEST_F(LevelStartTest, TheCharacterInPlayIsActivatedAndTheVirtualCameraFollowsItsPoint) {
     engine::Prefs::SetInt("SelectedCharacter", 0);
     engine->Tick(1.0f / 60);

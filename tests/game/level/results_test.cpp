@@ -170,6 +170,25 @@ TEST_F(ResultsTest, OnlyTheFirstCompletionRaisesTheStageProgressAndASecondPressC
     }
 }
 
+TEST_F(ResultsTest, AHoneyCaveResultIsSavedInHoneyCavesRecordAndCountsTowardsItsProgress) {
+    Finish(451);
+    GameManager::selectedStage = 1;  // what the stage selection records for Honey Cave
+    GameManager::stageName = "Honey Cave";
+    GameManager::stage = "Honey Cave1";
+    GameManager::currentlevelNum = 0;
+    GameManager::redHoneyPotFoundInLevel = true;
+    ASSERT_TRUE(RunUntil([&] { return ButtonsReady(); }));
+    ButtonNamed("Replay").AddListener([&] { controller->CompletionPopUpButtonPressed(); });
+    ButtonNamed("Replay").Click();
+    EXPECT_EQ(engine::Prefs::GetInt("Honey Cave"), 1);
+    EXPECT_EQ(engine::Prefs::GetInt("Hills"), 0);
+    ASSERT_EQ(FileSaveAndLoad::myStageData.size(), 2u);
+    EXPECT_EQ(FileSaveAndLoad::myStageData[1].numberOfStarsObtainedInEachLevel[0], 2);
+    EXPECT_TRUE(FileSaveAndLoad::myStageData[1].isRedHoneyPotsFoundInEachLevel[0]);
+    EXPECT_EQ(FileSaveAndLoad::myStageData[0].numberOfStarsObtainedInEachLevel[0], 0);
+    EXPECT_FALSE(FileSaveAndLoad::myStageData[0].isRedHoneyPotsFoundInEachLevel[0]);
+}
+
 TEST_F(ResultsTest, NextGoesToTheFollowingLevelOrAfterTheTenthToTheStageSelection) {
     struct Case {
         int level;
