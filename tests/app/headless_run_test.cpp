@@ -334,6 +334,35 @@ TEST_F(HeadlessRunTest, LevelTwoIsALevelOfItsOwnThatThreeJumpsFinish) {
 
 }  // namespace
 
+TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotByItsScriptedRun) {
+    // The maps that tools/build-levels makes, each with the run that proves it can be played out.
+    struct Case {
+        const char* level;
+        int referenceScore;  // the level's header
+        float timer;
+    };
+    const Case cases[] = {{"1-3", 2000, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        fs::path input =
+            fs::path(BRAMBLE_SOURCE_DIR) / ("tests/fixtures/inputs/" + std::string(c.level) + "-finish.json");
+        fs::path report = dir / (std::string(c.level) + ".json");
+        RunResult r = Game("--headless --level " + std::string(c.level) + " --input " + Q(input) + " --report " +
+                           Q(report) + " --data-dir " + Q(dir / c.level));
+        ASSERT_EQ(r.code, 0) << r.errors;
+        nlohmann::json level = LevelSection(report);
+        EXPECT_EQ(level["level"], c.level);
+        EXPECT_EQ(level["outcome"], "finished") << level.dump();
+        EXPECT_EQ(level["stars"], 3) << level.dump();
+        EXPECT_EQ(level["honeyPots"], 3) << level.dump();
+        EXPECT_EQ(level["timeBonus"], 500) << level.dump();  // within the allowance
+        EXPECT_EQ(level["results"]["referenceScore"], c.referenceScore);
+        EXPECT_EQ(level["results"]["starsAwarded"], 3) << level["results"].dump();
+        EXPECT_GT(level["currentTime"].get<double>(), 0);
+        EXPECT_LT(level["currentTime"].get<double>(), c.timer);
+    }
+}
+
 TEST_F(HeadlessRunTest, AFoxAndALuckyBlastBoughtInTheMenuStoreAreInTheNextLevel) {
     // Offline, and the first click answers the consent panel. Then scripted clicks on the real
     // buttons: the store, the fox's buy and select buttons, the items tab, lucky blast level 0,
