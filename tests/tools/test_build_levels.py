@@ -2,6 +2,7 @@
 """The level tool on small sources: tiles and triggers it derives, jump arcs, refused sources."""
 import importlib.machinery
 import importlib.util
+import json
 import math
 import os
 import sys
@@ -48,7 +49,8 @@ class BuildTest(unittest.TestCase):
         m = build()
         data, w = layer(m, "Ground")["data"], m["width"]
         top, fill = data[8 * w:9 * w], data[9 * w:10 * w]
-        base = 10  # the cave's tiles
+        base = 1  # the cave's tiles are numbered as the hills' ones, in their own tileset
+        self.assertEqual(m["tilesets"], [{"firstgid": 1, "source": "cave.json"}])
         self.assertEqual(top[0:8], [base] * 7 + [base + 3])  # top, then the right edge at the gap
         self.assertEqual(top[8:11], [0, 0, 0])
         self.assertEqual(top[11], base + 2)  # left edge after the gap
@@ -88,18 +90,81 @@ class BuildTest(unittest.TestCase):
             self.assertAlmostEqual(pts[-1][1], 4, delta=0.25)  # back down at the end (one step of 1/100 before)
         self.assertAlmostEqual(bl.JUMP_SPEED ** 2 / (2 * bl.GRAVITY), 2.06, delta=0.01)
 
+    def test_the_cave_look_draws_a_roof_pits_and_cave_scenery_from_the_cave_tileset(self):
+        with open(os.path.join(HERE, "..", "..", "content", "maps", "cave.json"), encoding="utf-8") as f:
+            images = {1 + t["id"]: os.path.basename(t["image"]) for t in json.load(f)["tiles"]}
+        picture = lambda gid: images[gid][:-len(".png")]
+        # A star in the second row at column 20 opens the roof over columns 19-21.
+        rows = ["", "....................*", "", "..*....*", "", "", "...Y..B..R", ".oo.......w..........E"]
+        for scenery in (None, "scenery: 5 cave_stalactite_0\nscenery: 14 cave_mushroom_0\n"):
+            with self.subTest(scenery=scenery):
+                header = "stage: 2\nlevel: 1\ntimer: 20\nscore: 900\nlook: cave\n"
+                m = build(rows, header + (scenery or ""))
+                w = m["width"]
+                for name in ("Ceiling", "Pits"):
+                    props = {p["name"]: p["value"] for p in layer(m, name)["properties"]}
+                    self.assertEqual(props, {"collider": False, "sortingLayer": "Near", "sortingOrder": 6})
+                roof = layer(m, "Ceiling")
+                # Its first two rows are above the map, where a launch's wider view reaches.
+                self.assertEqual(roof.get("offsety"), -200)
+                stone, edge = roof["data"][:2 * w], roof["data"][2 * w:3 * w]
+                self.assertTrue(all(g == 0 for g in roof["data"][3 * w:]))
+                open_columns = [c for c in range(w) if edge[c] == 0]
+                self.assertEqual(open_columns, [19, 20, 21])
+                self.assertEqual({picture(edge[c]) for c in range(w) if c not in open_columns}, {"cave_ceiling"})
+                self.assertEqual([c for c in range(w) if stone[c] == 0], open_columns)
+                self.assertEqual(stone[:w], stone[w:])
+                self.assertEqual({picture(g) for g in stone if g}, {"cave_ceilingFill"})
+                # The gap (columns 8-10, ground from row 8) shows a pit on row 8, black below it.
+                pits = layer(m, "Pits")["data"]
+                for r in range(12):
+                    cells = [picture(g) if g else None for g in pits[r * w:(r + 1) * w]]
+                    want = "cave_pit" if r == 8 else "cave_pitFill" if r > 8 else None
+                    self.assertEqual(cells[8:11], [want] * 3, f"row {r}")
+                    self.assertEqual(cells[:8] + cells[11:], [None] * (w - 3), f"row {r}")
+                ground = layer(m, "Ground")["data"]
+                self.assertEqual(picture(ground[8 * w]), "cave_ground_top")
+                self.assertEqual(picture(ground[8 * w + 7]), "cave_ground_edgeRight")
+                pieces = [(picture(o["gid"]), o["x"], o["y"]) for o in layer(m, "Scenery")["objects"]]
+                self.assertTrue(all(n.startswith("cave_") or n == "signArrow" for n, _, _ in pieces), pieces)
+                self.assertEqual([o["name"] for o in layer(m, "Scenery")["objects"]], [n for n, _, _ in pieces])
+                hanging = [(x, y) for n, x, y in pieces if n == "cave_stalactite_0"]
+                standing = [(n, y) for n, _, y in pieces if n != "cave_stalactite_0"]
+                self.assertTrue(hanging and standing, pieces)
+                # A tile object stands on its bottom edge: a stalactite's top hangs inside the roof's
+                # top row, 80 px wide and centred on its column; the others stand on the ground.
+                for x, y in hanging:
+                    self.assertTrue(0 < y - 160 < 100 and (x + 40) % 100 == 50, (x, y))
+                self.assertTrue(all(y == 800 for _, y in standing), standing)
+                if scenery:
+                    self.assertEqual([(n, x) for n, x, _ in pieces], [("cave_stalactite_0", 510),
+                                                                      ("cave_mushroom_0", 1400)])
+
+    def test_a_hills_map_has_no_roof_or_pits(self):
+        m = build(header="stage: 1\nlevel: 1\ntimer: 20\nscore: 900\n")
+        self.assertEqual(m["tilesets"], [{"firstgid": 1, "source": "world.json"}])
+        names = [l["name"] for l in m["layers"]]
+        self.assertNotIn("Ceiling", names)
+        self.assertNotIn("Pits", names)
+        self.assertEqual(layer(m, "Ground")["data"][8 * m["width"]], 1)
+
     def test_sources_that_make_no_playable_level_are_refused(self):
         cases = {
             "two stars": ["", "..*....*", "", "...Y..B..R", "......E"],
             "no finish": ["", "..*....*....*", "", "...Y..B..R"],
             "two yellow pots": ["", "..*....*....*", "", "...Y..B..RY", "......E"],
             "unknown look": None,
+            "hills scenery in the cave": "scenery: 3 tree_0",
+            "cave scenery on the hills": "scenery: 3 cave_crystal_0",
         }
         for what, rows in cases.items():
             with self.subTest(what):
                 with self.assertRaises(bl.SourceError):
                     if rows is None:
                         build(header="stage: 1\nlevel: 1\ntimer: 1\nscore: 1\nlook: moon\n")
+                    elif isinstance(rows, str):
+                        look = "cave" if "tree" in rows else "hills"
+                        build(header=f"stage: 1\nlevel: 1\ntimer: 1\nscore: 1\nlook: {look}\n{rows}\n")
                     else:
                         build(rows)
 
