@@ -60,6 +60,11 @@ float Mixer::TargetGain(const Voice& v, const MixParams& p) const {
 }
 
 bool Mixer::Play(SourceId source, std::shared_ptr<const AudioClip> clip, double startSeconds) {
+    std::unique_ptr<ClipStream> stream;
+    if (clip) {
+        clip->Decode();
+        stream = clip->OpenStream();
+    }
     std::lock_guard lock(mutex_);
     Voice* v = FindOwn(source);
     if (!clip) {
@@ -71,6 +76,7 @@ bool Mixer::Play(SourceId source, std::shared_ptr<const AudioClip> clip, double 
     const double frames = static_cast<double>(clip->frames());
     *v = Voice{};
     v->clip = std::move(clip);
+    v->stream = std::move(stream);
     v->source = source;
     v->own = true;
     v->position = std::clamp(startSeconds * kFrequency, 0.0, std::max(frames - 1, 0.0));
@@ -81,11 +87,14 @@ bool Mixer::Play(SourceId source, std::shared_ptr<const AudioClip> clip, double 
 
 bool Mixer::PlayOneShot(SourceId source, std::shared_ptr<const AudioClip> clip, float volumeScale) {
     if (!clip) return false;
+    clip->Decode();
+    std::unique_ptr<ClipStream> stream = clip->OpenStream();
     std::lock_guard lock(mutex_);
     Voice* v = Acquire();
     if (!v) return false;
     *v = Voice{};
     v->clip = std::move(clip);
+    v->stream = std::move(stream);
     v->source = source;
     v->scale = volumeScale;
     v->serial = ++serial_;
@@ -190,7 +199,24 @@ const MixParams& Mixer::ParamsOf(const Voice& v) const {
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
     const MixParams& p = ParamsOf(v);
     const AudioClip& clip = *v.clip;
-    const std::int16_t* s = clip.samples().data();
+    if (clip.streamed()) {
+        if (!v.stream) {
+            v = Voice{};  // its file could not be opened: nothing to play
+            return;
+        }
+        ClipStream* stream = v.stream.get();
+        MixFrames(v, p, out, frames, [stream](std::size_t i) { return stream->Frame(i); });
+    } else {
+        const std::int16_t* s = clip.samples().data();
+        const auto channels = static_cast<std::size_t>(clip.channels());
+        MixFrames(v, p, out, frames, [s, channels](std::size_t i) { return s + i * channels; });
+    }
+}
+
+// `frameAt(i)` gives the samples of frame i; a stream's may be gone after the next call.
+template <class FrameAt>
+void Mixer::MixFrames(Voice& v, const MixParams& p, float* out, int frames, FrameAt frameAt) {
+    const AudioClip& clip = *v.clip;
     const std::size_t count = clip.frames();
     const bool stereo = clip.channels() == 2;
     const bool loop = v.own && p.loop;
@@ -214,13 +240,17 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
         const float frac = static_cast<float>(v.position - static_cast<double>(i));
         const std::size_t j = i + 1 < count ? i + 1 : (loop ? 0 : i);
         float left, right;
+        const std::int16_t* a = frameAt(i);
         if (stereo) {
-            const float l0 = s[2 * i], r0 = s[2 * i + 1], l1 = s[2 * j], r1 = s[2 * j + 1];
+            const float l0 = a[0], r0 = a[1];
+            const std::int16_t* b = frameAt(j);
+            const float l1 = b[0], r1 = b[1];
             left = l0 + (l1 - l0) * frac;
             right = r0 + (r1 - r0) * frac;
         } else {
-            const float a = s[i], b = s[j];
-            left = right = a + (b - a) * frac;
+            const float a0 = a[0];
+            const float b0 = frameAt(j)[0];
+            left = right = a0 + (b0 - a0) * frac;
         }
         out[2 * f] += left * kSampleScale * g;
         out[2 * f + 1] += right * kSampleScale * g;

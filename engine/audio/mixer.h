@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_stream.h"
 
 namespace engine {
 
@@ -26,6 +27,9 @@ struct MixParams {
 /// pitch (linear interpolation). A fixed set of voices is shared by all sources: a source's own
 /// sound takes one voice, each one-shot another; when none is free the oldest one-shot gives way.
 /// Thread-safe: the game thread plays and sets, the audio thread (or the headless clock) renders.
+/// A clip waiting for its first use is decoded by Play on the calling thread; a streamed clip gets a
+/// decoder per voice, which the mix reads block by block (skipping only moves the read position: the
+/// next mix seeks there, to the same frame a mix would have reached).
 class Mixer {
   public:
     /// Identifies a source's sounds and settings inside the mixer.
@@ -92,6 +96,7 @@ class Mixer {
   private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;  // null: the voice is free
+        std::unique_ptr<ClipStream> stream;     // the decoder of a streamed clip
         SourceId source = 0;
         double position = 0;  // frames into the clip
         float scale = 1;      // one-shot volume scale
@@ -106,6 +111,8 @@ class Mixer {
     float TargetGain(const Voice& v, const MixParams& p) const;
     const MixParams& ParamsOf(const Voice& v) const;
     void MixVoice(Voice& v, float* out, int frames);
+    template <class FrameAt>
+    void MixFrames(Voice& v, const MixParams& p, float* out, int frames, FrameAt frameAt);
     void SkipVoice(Voice& v, int frames);
 
     mutable std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/register_audio.h"
 #include "engine/core/assets.h"
+#include "engine/core/log.h"
 
 namespace {
 
@@ -69,16 +70,27 @@ TEST(AudioClipLoad, AssetsFindClipsInSoundsThenMusicAndRefuseOtherPaths) {
     std::ofstream(temp.folder / "sounds" / "broken.wav") << "RIFF, but not really";
     engine::Assets::SetContentRoot(temp.folder);
 
+    std::filesystem::copy_file(BRAMBLE_SOURCE_DIR "/content/music/menu.ogg", temp.folder / "music" / "theme.ogg");
+
     std::string error;
     auto jump = engine::Assets::Load<AudioClip>("jump", error);
     ASSERT_TRUE(jump) << error;
+    EXPECT_FALSE(jump->decoded()) << "an effect is decoded when first used";
     EXPECT_NEAR(jump->length(), 0.32, 0.001) << "sounds/ comes before music/";
+    EXPECT_TRUE(jump->decoded());
+    EXPECT_FALSE(jump->streamed());
     EXPECT_EQ(jump->name(), "jump");
     EXPECT_EQ(engine::Assets::Load<AudioClip>("jump"), jump) << "decoded once, then shared";
 
     auto menu = engine::Assets::Load<AudioClip>("menu", error);
     ASSERT_TRUE(menu) << error;
     EXPECT_NEAR(menu->length(), 0.5, 0.005);
+    EXPECT_FALSE(menu->streamed()) << "not at the mix rate: decoded whole";
+    auto theme = engine::Assets::Load<AudioClip>("theme", error);
+    ASSERT_TRUE(theme) << error;
+    EXPECT_TRUE(theme->streamed()) << "music at the mix rate plays from its file";
+    EXPECT_TRUE(theme->samples().empty());
+    EXPECT_NEAR(theme->length(), 40.0, 0.01);
 
     for (const char* bad : {"../secret", "sounds/jump", "..", ""}) {
         error.clear();
@@ -92,6 +104,25 @@ TEST(AudioClipLoad, AssetsFindClipsInSoundsThenMusicAndRefuseOtherPaths) {
     EXPECT_FALSE(engine::Assets::Load<AudioClip>("broken", error));
     EXPECT_NE(error.find("broken.wav"), std::string::npos) << error;
     engine::Assets::SetContentRoot(BRAMBLE_SOURCE_DIR "/content");
+}
+
+// A file checked at load but decoded at its first use may have gone bad in between: the clip is
+// silent (nothing to mix) and says why, once.
+TEST(AudioClipLoad, AnEffectThatTurnsUnreadableBeforeItsFirstUsePlaysSilentAndSaysSo) {
+    TempFolder temp;
+    const auto file = temp.folder / "pop.wav";
+    audio_test::WriteWav(file, 44100, 1, audio_test::Sine(440, 0.1));
+    std::string error;
+    auto clip = AudioClip::LoadFile(file, error, engine::ClipDecode::OnFirstUse);
+    ASSERT_TRUE(clip) << error;
+    std::ofstream(file, std::ios::trunc) << "RIFF, but not any more";
+    engine::Log::BeginCapture();
+    EXPECT_EQ(clip->frames(), 0u);
+    EXPECT_TRUE(clip->samples().empty());
+    const auto lines = engine::Log::Captured();
+    engine::Log::EndCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("pop.wav"), std::string::npos) << lines[0];
 }
 
 }  // namespace

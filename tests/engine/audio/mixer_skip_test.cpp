@@ -10,9 +10,19 @@
 
 namespace {
 
+using engine::AudioClip;
 using engine::AudioSystem;
+using engine::ClipDecode;
 using engine::Mixer;
 using engine::MixParams;
+
+// The game's menu music (40 s, stereo), streamed: each voice that plays it reads the file itself.
+std::shared_ptr<AudioClip> StreamedMusic() {
+    std::string error;
+    auto clip = AudioClip::LoadFile(BRAMBLE_SOURCE_DIR "/content/music/menu.ogg", error, ClipDecode::Streamed);
+    EXPECT_TRUE(clip && clip->streamed()) << error;
+    return clip;
+}
 
 struct SkipCase {
     const char* name;
@@ -21,6 +31,7 @@ struct SkipCase {
     bool loop;
     int skipFrames;   // advanced unmixed in one, mixed all along in the other
     float newVolume;  // set just before the skip, so a volume ramp is under way
+    bool streamed = false;  // the own sound is streamed music instead of a sine in memory
 };
 
 // The same sounds in any mixer: an own sine, a short one-shot that ends inside the skip and a
@@ -28,7 +39,10 @@ struct SkipCase {
 Mixer::SourceId PlayScene(Mixer& mixer, const SkipCase& c) {
     const auto id = Mixer::NewSourceId();
     mixer.SetParams(id, MixParams{0.8f, c.pitch, false, c.loop});
-    mixer.Play(id, audio_test::SineClip(441, 0.25), c.startSeconds);
+    if (c.streamed)
+        mixer.Play(id, StreamedMusic(), c.startSeconds);
+    else
+        mixer.Play(id, audio_test::SineClip(441, 0.25), c.startSeconds);
     mixer.PlayOneShot(id, audio_test::Level(0.02, 0.2), 1);
     mixer.PlayOneShot(id, audio_test::SineClip(300, 1.0), 0.5f);
     std::vector<float> warm(2 * 300);
@@ -68,7 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SkipCase{"FractionalPitchSteps", 1.37f, 0.0, false, 4410, 0.8f},
                       SkipCase{"FractionalStartAndLoopAtLowPitch", 0.61f, 0.0123, true, 20000, 0.8f},
                       SkipCase{"VolumeRampUnderWay", 1.0f, 0.0, false, 20, 0.2f},
-                      SkipCase{"FewFramesAtHighPitch", 2.5f, 0.05, true, 7, 1.0f}),
+                      SkipCase{"FewFramesAtHighPitch", 2.5f, 0.05, true, 7, 1.0f},
+                      // Streamed: the skipped voice decodes nothing and then reads on from, or
+                      // seeks to, where the mixed one got by decoding every block.
+                      SkipCase{"StreamedMusicWithinABlock", 1.0f, 1.0, false, 1000, 0.8f, true},
+                      SkipCase{"StreamedMusicPastItsBlock", 1.0f, 1.0, false, 4410, 0.8f, true},
+                      SkipCase{"StreamedMusicFarAhead", 1.0f, 2.0, false, 3 * 44100, 0.8f, true},
+                      SkipCase{"StreamedMusicLoopsDuringTheSkip", 1.0f, 39.9, true, 13000, 0.8f, true},
+                      SkipCase{"StreamedMusicAtAFractionalPitch", 0.61f, 39.95, true, 20000, 0.8f, true}),
     [](const ::testing::TestParamInfo<SkipCase>& c) { return std::string(c.param.name); });
 
 TEST(MixerSkip, HeldAndPausedSoundsStayWhereTheyAre) {
@@ -92,11 +113,16 @@ TEST(MixerSkip, HeldAndPausedSoundsStayWhereTheyAre) {
 TEST(AudioSystemHeadless, ACaptureAfterUnheardFramesMatchesOneMixedAllAlong) {
     AudioSystem heardAll(true), heardLate(true);
     ASSERT_FALSE(heardAll.deviceOpen());
+    const auto music = StreamedMusic();
     for (AudioSystem* s : {&heardAll, &heardLate}) {
         const auto id = Mixer::NewSourceId();
         s->mixer().SetParams(id, MixParams{0.7f, 1.12f, false, true});
         s->mixer().Play(id, audio_test::SineClip(441, 0.3));
         s->mixer().PlayOneShot(id, audio_test::Level(0.1, 0.3), 1);
+        // Music near its end: it loops back to its start while nobody hears it.
+        const auto musicId = Mixer::NewSourceId();
+        s->mixer().SetParams(musicId, MixParams{0.5f, 1, false, true});
+        s->mixer().Play(musicId, music, music->length() - 0.3);
     }
     heardAll.StartCapture();
     constexpr int kUnheard = 37;  // frames of 1/60 s: the one-shot ends, the loop wraps
