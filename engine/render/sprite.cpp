@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -22,6 +25,37 @@ std::atomic<std::uint64_t> gNextSpriteId{1};
 SurfacePtr ToRgba(SurfacePtr s) {
     if (!s || s->format->format == SDL_PIXELFORMAT_RGBA32) return s;
     return SurfacePtr(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+std::uint32_t Be32(const unsigned char* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// The size from a PNG's header (its first chunk, IHDR), without decoding the image. False with
+// `error` empty when the file is not a PNG at all, with `error` set when it is unreadable.
+bool ReadPngSize(const std::filesystem::path& file, int& w, int& h, std::string& error) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "no such file or not readable";
+        return false;
+    }
+    unsigned char head[24] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got < 8 || std::memcmp(head, kSignature, 8) != 0) return false;
+    if (got < sizeof head || std::memcmp(head + 12, "IHDR", 4) != 0) {
+        error = "a PNG file without its header";
+        return false;
+    }
+    const std::uint32_t width = Be32(head + 16), height = Be32(head + 20);
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) {
+        error = "a PNG file of an unusable size";
+        return false;
+    }
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
 }
 
 // A sprite name is a file stem: no folders, no way out of the art folder.
@@ -78,7 +112,7 @@ Sprite::Sprite(std::string spriteName, SurfacePtr surface, float ppu, Vec2 pivot
     : name(std::move(spriteName)),
       pixelsPerUnit(ppu),
       pivot(pivotPoint),
-      surface_(ToRgba(std::move(surface))),
+      surface_(ToRgba(std::move(surface)).release(), SDL_FreeSurface),
       id_(gNextSpriteId++) {
     if (surface_) {
         width = surface_->w;
@@ -86,36 +120,89 @@ Sprite::Sprite(std::string spriteName, SurfacePtr surface, float ppu, Vec2 pivot
     }
 }
 
+Sprite::Sprite(std::string spriteName, int w, int h, Source source, std::filesystem::path file, Color solid)
+    : name(std::move(spriteName)),
+      width(w),
+      height(h),
+      source_(source),
+      file_(std::move(file)),
+      solid_(solid),
+      id_(gNextSpriteId++) {}
+
 Sprite::~Sprite() {
     TextureCache::Forget(id_);
 }
 
+std::shared_ptr<SDL_Surface> Sprite::MakePixels() const {
+    SurfacePtr s;
+    if (source_ == Source::Solid) {
+        s.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+        auto ch = [](float v) { return static_cast<Uint8>(Clamp(v, 0, 1) * 255.0f + 0.5f); };
+        if (s)
+            SDL_FillRect(s.get(), nullptr,
+                         SDL_MapRGBA(s->format, ch(solid_.r), ch(solid_.g), ch(solid_.b), ch(solid_.a)));
+    } else if (source_ == Source::File) {
+        s = ToRgba(SurfacePtr(IMG_Load(file_.string().c_str())));
+        if (!s) {
+            Log::Error("sprite \"" + name + "\": cannot decode " + file_.string() + ": " + IMG_GetError());
+        } else if (s->w != width || s->h != height) {
+            Log::Error("sprite \"" + name + "\": " + file_.string() + " changed size since it was loaded");
+            s.reset();
+        }
+    }
+    return std::shared_ptr<SDL_Surface>(s.release(), SDL_FreeSurface);
+}
+
+std::shared_ptr<const SDL_Surface> Sprite::Pixels() const {
+    std::lock_guard lock(mutex_);
+    if (!surface_ && source_ != Source::None && !unreadable_) {
+        surface_ = MakePixels();
+        unreadable_ = !surface_;  // said once: not tried again every frame
+    }
+    return surface_;
+}
+
+bool Sprite::holdsPixels() const {
+    std::lock_guard lock(mutex_);
+    return surface_ != nullptr;
+}
+
+void Sprite::ReleasePixels() const {
+    std::lock_guard lock(mutex_);
+    if (!keepPixels && source_ != Source::None) surface_.reset();
+}
+
 SDL_Texture* Sprite::TextureFor(SDL_Renderer* renderer) const {
-    if (!surface_) return nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
     TextureCache* cache = TextureCache::For(renderer);
     return cache ? cache->Get(*this) : nullptr;
 }
 
 std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::string spriteName,
                                      std::string& error) {
-    SurfacePtr s(IMG_Load(file.string().c_str()));
-    if (!s) {
-        error = "sprite \"" + spriteName + "\": cannot read " + file.string() + ": " + IMG_GetError();
-        return nullptr;
+    int w = 0, h = 0;
+    std::string why;
+    if (!ReadPngSize(file, w, h, why)) {
+        if (!why.empty()) {
+            error = "sprite \"" + spriteName + "\": cannot read " + file.string() + ": " + why;
+            return nullptr;
+        }
+        // Not a PNG: decoded once here to learn its size.
+        SurfacePtr s(IMG_Load(file.string().c_str()));
+        if (!s) {
+            error = "sprite \"" + spriteName + "\": cannot read " + file.string() + ": " + IMG_GetError();
+            return nullptr;
+        }
+        w = s->w;
+        h = s->h;
     }
-    s = ToRgba(std::move(s));
-    if (!s) {
-        error = "sprite \"" + spriteName + "\": cannot convert " + file.string() + ": " + SDL_GetError();
-        return nullptr;
-    }
-    return std::make_shared<Sprite>(std::move(spriteName), std::move(s));
+    return std::shared_ptr<Sprite>(new Sprite(std::move(spriteName), w, h, Source::File, file, Color{}));
 }
 
 std::shared_ptr<Sprite> Sprite::Solid(std::string spriteName, int w, int h, Color c, float ppu) {
-    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
-    auto ch = [](float v) { return static_cast<Uint8>(Clamp(v, 0, 1) * 255.0f + 0.5f); };
-    SDL_FillRect(s.get(), nullptr, SDL_MapRGBA(s->format, ch(c.r), ch(c.g), ch(c.b), ch(c.a)));
-    return std::make_shared<Sprite>(std::move(spriteName), std::move(s), ppu);
+    std::shared_ptr<Sprite> s(new Sprite(std::move(spriteName), std::max(w, 0), std::max(h, 0), Source::Solid, {}, c));
+    s->pixelsPerUnit = ppu;
+    return s;
 }
 
 void RegisterSpriteLoader() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/core/assets.h"
@@ -13,16 +14,20 @@ struct SDL_Renderer;
 
 namespace engine {
 
-/// A picture that can be drawn: an RGBA image kept in memory, with its pivot and its scale in
-/// pixels per world unit. Loaded by name from content/art/<name>.png (the name is the file stem,
-/// spaces allowed); content/art/sprites.json may give per-sprite values:
+/// A picture that can be drawn: an RGBA image with its pivot and its scale in pixels per world
+/// unit. Loaded by name from content/art/<name>.png (the name is the file stem, spaces allowed);
+/// content/art/sprites.json may give per-sprite values:
 ///
 ///     {"coin": {"pivot": [0.5, 0.0], "pixelsPerUnit": 200}}
 ///
-/// Textures are made on demand for each renderer that draws the sprite and freed with it.
+/// Textures are made on demand for each renderer that draws the sprite and freed with it. The
+/// image itself is decoded only when a texture is made (loading reads the file's size alone) and
+/// let go once the texture holds it, unless `keepPixels` is set; it is decoded again should
+/// another renderer need it. A sprite made from pixels in code keeps them.
 class Sprite : public std::enable_shared_from_this<Sprite> {
   public:
-    /// Wraps `surface` (converted to RGBA32 if needed); `surface` must not be null.
+    /// Wraps `surface` (converted to RGBA32 if needed), kept for the sprite's life; `surface` must
+    /// not be null.
     Sprite(std::string spriteName, SurfacePtr surface, float ppu = 100, Vec2 pivotPoint = {0.5f, 0.5f});
     ~Sprite();
     Sprite(const Sprite&) = delete;
@@ -37,26 +42,48 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     /// The point that sits on the object's position, as a fraction of the size from the
     /// lower-left corner (0.5, 0.5 = centre).
     Vec2 pivot{0.5f, 0.5f};
+    /// Keeps the decoded image after a texture is made, for code that reads the pixels while the
+    /// game runs (off by default: drawing needs only the texture).
+    bool keepPixels = false;
 
     /// Size in world units at scale 1.
     Vec2 WorldSize() const {
         return {static_cast<float>(width) / pixelsPerUnit, static_cast<float>(height) / pixelsPerUnit};
     }
-    /// The image (RGBA32); read-only.
-    const SDL_Surface* surface() const { return surface_.get(); }
+    /// The image (RGBA32), decoded now if it is not held; null when it cannot be read (logged).
+    /// The caller's reference stays valid after the sprite lets its own go.
+    std::shared_ptr<const SDL_Surface> Pixels() const;
+    /// True while the sprite holds its decoded image.
+    bool holdsPixels() const;
+    /// Lets the decoded image go when it can be decoded again and `keepPixels` is off (a texture
+    /// now holds it); the texture cache calls it after an upload.
+    void ReleasePixels() const;
     /// A process-unique number, the key of texture caches.
     std::uint64_t id() const { return id_; }
     /// The texture of this sprite for `renderer`, made on first use (main thread only).
     SDL_Texture* TextureFor(SDL_Renderer* renderer) const;
 
-    /// Reads a PNG (or any format SDL_image knows); nullptr with `error` set on failure.
+    /// Reads the size of a PNG (any other format SDL_image knows is decoded to learn it); the
+    /// pixels are decoded when first needed. nullptr with `error` set when the file is unusable.
     static std::shared_ptr<Sprite> Load(const std::filesystem::path& file, std::string spriteName,
                                         std::string& error);
     /// A plain rectangle of one colour: test art and plain textures (a fader's dark screen).
     static std::shared_ptr<Sprite> Solid(std::string spriteName, int w, int h, Color c, float ppu = 100);
 
   private:
-    SurfacePtr surface_;
+    // How the image is made again once let go.
+    enum class Source { None, File, Solid };
+    // A sprite whose image is made when needed, from `file` or else plainly of `solid`.
+    Sprite(std::string spriteName, int w, int h, Source source, std::filesystem::path file, Color solid);
+    // Decodes or paints the image (caller holds mutex_).
+    std::shared_ptr<SDL_Surface> MakePixels() const;
+
+    Source source_ = Source::None;
+    std::filesystem::path file_;
+    Color solid_;
+    mutable std::mutex mutex_;
+    mutable std::shared_ptr<SDL_Surface> surface_;
+    mutable bool unreadable_ = false;
     std::uint64_t id_;
 };
 

@@ -33,13 +33,16 @@ TextureCache::~TextureCache() {
 SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     std::lock_guard lock(gCachesMutex);
     if (auto it = textures_.find(sprite.id()); it != textures_.end()) return it->second.get();
-    auto* surface = const_cast<SDL_Surface*>(sprite.surface());
-    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, surface));
+    std::shared_ptr<const SDL_Surface> pixels = sprite.Pixels();
+    if (!pixels) return nullptr;  // logged by the sprite
+    TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(pixels.get())));
     if (!tex) {
         Log::Error("sprite \"" + sprite.name + "\": no texture: " + SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+    // The texture holds the image now; the sprite's own copy goes unless it is wanted.
+    sprite.ReleasePixels();
     SDL_Texture* raw = tex.get();
     textures_.emplace(sprite.id(), std::move(tex));
     return raw;
