@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.contentDir.empty()) parsed.options.contentDir = DefaultContentDir(argv[0]).string();
     if (parsed.options.bench) return app::RunBench(parsed.options, startedAt);
-    auto run = std::make_shared<app::Run>(parsed.options);
+    auto run = std::make_shared<app::Run>(parsed.options, startedAt);
     if (int code = run->Start(); code != 0) return code;
 #ifdef __EMSCRIPTEN__
     pageRun = run;

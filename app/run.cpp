@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -118,6 +119,7 @@ bool Run::Frame() {
     }
     e.Tick(dt);
     ++frames_;
+    if (frames_ == 1 && !o_.headless) LogFirstFrame();
     // Preference writes that met a busy database try again about once a second.
     if (frames_ % 60 == 0) store_.RetryWaitingWrites();
     if (services_->RunIsOver(frames_)) {
@@ -133,6 +135,17 @@ bool Run::Frame() {
         if (spent < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - spent);
     }
     return true;
+}
+
+void Run::LogFirstFrame() const {
+    // The time a player waits for the game to show something, and the clock reading it was shown at
+    // (the monotonic clock, for comparing with when the process was launched).
+    const auto now = clock::now();
+    char line[160];
+    std::snprintf(line, sizeof line, "first frame on screen %.1f ms after start (\"%s\", steady clock %.3f s)",
+                  std::chrono::duration<double, std::milli>(now - startedAt_).count(),
+                  e_->ActiveScene().name().c_str(), std::chrono::duration<double>(now.time_since_epoch()).count());
+    Log::Info(line);
 }
 
 nlohmann::json Run::ReportSoFar() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -15,8 +16,10 @@ namespace app {
 /// Finish. It outlives main in the browser, where the page calls the frames.
 class Run {
   public:
-    /// `o.contentDir` must name the content folder.
-    explicit Run(Options o) : o_(std::move(o)) {}
+    /// `o.contentDir` must name the content folder; `startedAt` is when the process began (main's
+    /// first line), from which the first frame on screen is timed.
+    explicit Run(Options o, std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now())
+        : o_(std::move(o)), startedAt_(startedAt) {}
 
     /// Sets everything up and opens the first scene; 0 when the frame loop may start, else the
     /// exit code.
@@ -37,12 +40,15 @@ class Run {
 
   private:
     int Teardown();
+    // Says in the log how long after start the first frame was on screen.
+    void LogFirstFrame() const;
 
     Options o_;
     engine::PreferenceStore store_;
     std::unique_ptr<engine::Engine> e_;
     std::unique_ptr<Services> services_;
     long long frames_ = 0;
+    std::chrono::steady_clock::time_point startedAt_;
     std::chrono::steady_clock::time_point last_;
     int exitCode_ = 0;
 };
