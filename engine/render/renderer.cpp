@@ -92,6 +92,7 @@ void Renderer::Render() {
 void Renderer::EndFrame() {
     if (!sdl_ || !drawThisFrame_) return;
     Uint64 start = SDL_GetPerformanceCounter();
+    textures_->Prepare(list_);
     DrawFrame();
     if (capturing_) {
         int w = 0, h = 0;

@@ -133,7 +133,7 @@ Sprite::~Sprite() {
     TextureCache::Forget(id_);
 }
 
-std::shared_ptr<SDL_Surface> Sprite::MakePixels() const {
+std::shared_ptr<SDL_Surface> Sprite::MakePixels(std::string& error) const {
     SurfacePtr s;
     if (source_ == Source::Solid) {
         s.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
@@ -141,12 +141,14 @@ std::shared_ptr<SDL_Surface> Sprite::MakePixels() const {
         if (s)
             SDL_FillRect(s.get(), nullptr,
                          SDL_MapRGBA(s->format, ch(solid_.r), ch(solid_.g), ch(solid_.b), ch(solid_.a)));
+        else
+            error = std::string("no memory for its image: ") + SDL_GetError();
     } else if (source_ == Source::File) {
         s = ToRgba(SurfacePtr(IMG_Load(file_.string().c_str())));
         if (!s) {
-            Log::Error("sprite \"" + name + "\": cannot decode " + file_.string() + ": " + IMG_GetError());
+            error = "cannot decode " + file_.string() + ": " + IMG_GetError();
         } else if (s->w != width || s->h != height) {
-            Log::Error("sprite \"" + name + "\": " + file_.string() + " changed size since it was loaded");
+            error = file_.string() + " changed size since it was loaded";
             s.reset();
         }
     }
@@ -156,10 +158,20 @@ std::shared_ptr<SDL_Surface> Sprite::MakePixels() const {
 std::shared_ptr<const SDL_Surface> Sprite::Pixels() const {
     std::lock_guard lock(mutex_);
     if (!surface_ && source_ != Source::None && !unreadable_) {
-        surface_ = MakePixels();
-        unreadable_ = !surface_;  // said once: not tried again every frame
+        std::string error;
+        surface_ = MakePixels(error);
+        if (!surface_) {
+            Log::Error("sprite \"" + name + "\": " + error);
+            unreadable_ = true;  // said once: not tried again every frame
+        }
     }
     return surface_;
+}
+
+void Sprite::PrepareQuietly() const {
+    std::lock_guard lock(mutex_);
+    std::string error;  // a failure is said by Pixels, on the thread that draws
+    if (!surface_ && source_ != Source::None && !unreadable_) surface_ = MakePixels(error);
 }
 
 bool Sprite::holdsPixels() const {

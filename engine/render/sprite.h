@@ -53,6 +53,9 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     /// The image (RGBA32), decoded now if it is not held; null when it cannot be read (logged).
     /// The caller's reference stays valid after the sprite lets its own go.
     std::shared_ptr<const SDL_Surface> Pixels() const;
+    /// Decodes the image now if it is not held, from any thread, saying nothing on failure (Pixels
+    /// will, when it is drawn); for decoding many images side by side.
+    void PrepareQuietly() const;
     /// True while the sprite holds its decoded image.
     bool holdsPixels() const;
     /// Lets the decoded image go when it can be decoded again and `keepPixels` is off (a texture
@@ -75,8 +78,8 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     enum class Source { None, File, Solid };
     // A sprite whose image is made when needed, from `file` or else plainly of `solid`.
     Sprite(std::string spriteName, int w, int h, Source source, std::filesystem::path file, Color solid);
-    // Decodes or paints the image (caller holds mutex_).
-    std::shared_ptr<SDL_Surface> MakePixels() const;
+    // Decodes or paints the image (caller holds mutex_); null with `error` set on failure.
+    std::shared_ptr<SDL_Surface> MakePixels(std::string& error) const;
 
     Source source_ = Source::None;
     std::filesystem::path file_;

@@ -1,12 +1,18 @@
 #include "engine/render/texture_cache.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -46,6 +52,33 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     SDL_Texture* raw = tex.get();
     textures_.emplace(sprite.id(), std::move(tex));
     return raw;
+}
+
+void TextureCache::Prepare(const DrawList& list) {
+    if constexpr (!platform::kWorkerThreads) return;
+    std::vector<const Sprite*> wanted;
+    {
+        std::lock_guard lock(gCachesMutex);
+        std::unordered_set<std::uint64_t> seen;
+        for (const DrawList::Pass* pass : {&list.world, &list.ui, &list.immediate})
+            for (const DrawList::Item& item : pass->items)
+                if (item.sprite && !textures_.contains(item.sprite->id()) && seen.insert(item.sprite->id()).second &&
+                    !item.sprite->holdsPixels())
+                    wanted.push_back(item.sprite);
+    }
+    if (wanted.size() < 2) return;  // one image decodes as fast where it is drawn
+    // The decoders are loaded once on this thread, so the workers only decode.
+    IMG_Init(IMG_INIT_PNG);
+    const unsigned workers = std::min<unsigned>(
+        {4u, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(wanted.size())});
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < wanted.size(); i = next++) wanted[i]->PrepareQuietly();
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
 }
 
 TextureCache* TextureCache::For(SDL_Renderer* renderer) {

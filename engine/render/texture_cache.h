@@ -10,6 +10,7 @@ struct SDL_Texture;
 
 namespace engine {
 
+class DrawList;
 class Sprite;
 
 /// The textures one SDL renderer made from sprites, keyed by sprite id. The renderer owns it and
@@ -23,6 +24,10 @@ class TextureCache {
 
     /// The texture of `sprite`, made on first use; nullptr if SDL refuses.
     SDL_Texture* Get(const Sprite& sprite);
+    /// Decodes, side by side on worker threads, the images of the sprites in `list` that have no
+    /// texture here yet, so that drawing only uploads them (a scene's first frame needs dozens).
+    /// The textures themselves are made as the sprites are drawn, on the drawing thread.
+    void Prepare(const DrawList& list);
     /// Number of textures held.
     size_t size() const { return textures_.size(); }
 

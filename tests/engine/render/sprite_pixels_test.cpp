@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/texture_cache.h"
@@ -74,6 +75,49 @@ TEST_F(HeadlessScene, ALoadedImageIsDecodedForItsTextureOnlyAndLetGoAfter) {
     EXPECT_TRUE(Near(DrawnElsewhere(*sprite, 10, 20), kRed));
     EXPECT_TRUE(Near(DrawnElsewhere(*sprite, 70, 20), kBlue));
     EXPECT_FALSE(sprite->holdsPixels());
+}
+
+// A frame that needs many new textures decodes their images side by side before drawing; the
+// picture is the same, a damaged image among them is said once, and no image is kept after.
+TEST_F(HeadlessScene, AFrameOfManyNewImagesDecodesThemTogetherAndDrawsEachRight) {
+    TempFolder temp;
+    WriteHalves(temp / "halves.png");
+    std::string bytes;
+    {
+        std::ifstream in(temp / "halves.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(temp / "damaged.png", std::ios::binary) << bytes.substr(0, 40);
+    std::vector<std::shared_ptr<Sprite>> sprites;
+    std::string error;
+    for (int i = 0; i < 6; ++i) {
+        sprites.push_back(Sprite::Load(temp / "halves.png", "halves " + std::to_string(i), error));
+        ASSERT_TRUE(sprites.back()) << error;
+    }
+    sprites.push_back(Sprite::Load(temp / "damaged.png", "damaged", error));
+    ASSERT_TRUE(sprites.back()) << error;
+    // Side by side along the picture's middle, 2 units wide each; the damaged one on the right.
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        GameObject& o = engine.CreateObject("sprite");
+        o.transform().SetPosition({-6.0f + 2.0f * static_cast<float>(i), 0, 0});
+        auto& r = o.AddComponent<SpriteRenderer>();
+        sprites[i]->pixelsPerUnit = 4;
+        r.sprite = sprites[i];
+    }
+    Log::BeginCapture();
+    DrawFrame();
+    DrawFrame();
+    const auto lines = Log::Captured();
+    Log::EndCapture();
+    for (int i = 0; i < 6; ++i) {
+        const int x = kCx + (-6 + 2 * i) * 96;
+        EXPECT_TRUE(Near(renderer.PixelAt(x - 48, kCy), kRed)) << "sprite " << i;
+        EXPECT_TRUE(Near(renderer.PixelAt(x + 48, kCy), kBlue)) << "sprite " << i;
+        EXPECT_FALSE(sprites[static_cast<std::size_t>(i)]->holdsPixels()) << "sprite " << i;
+    }
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 6 * 96, kCy), {0, 0, 0, 1})) << "the damaged one draws nothing";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("damaged"), std::string::npos) << lines[0];
 }
 
 TEST(SpritePixels, WhoKeepsTheImageOnceATextureHoldsIt) {
