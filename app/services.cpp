@@ -47,7 +47,8 @@ Services::Services(engine::Engine& e, const Options& o) : engine_(e), options_(o
     engine::AddPhysicsSystem(e);
     engine::AddTweenSystem(e);
     engine::AddFxSystem(e);
-    engine::AddAudioSystem(e, o.headless);
+    // The sound device opens once the first frame is on screen.
+    engine::AddAudioSystem(e, o.headless, true);
     engine::RendererOptions ro;
     ro.headless = o.headless;
     renderer_ = &engine::AddRenderSystem(e, ro);

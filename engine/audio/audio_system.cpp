@@ -9,8 +9,12 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(bool headless) {
-    if (!headless) device_ = AudioDevice::Open(mixer_);
+AudioSystem::AudioSystem(bool headless, bool deviceAfterFirstFrame) {
+    if (headless) return;
+    if (deviceAfterFirstFrame)
+        framesToDevice_ = 2;
+    else
+        device_ = AudioDevice::Open(mixer_);
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -20,11 +24,13 @@ std::string AudioSystem::driverName() const {
 }
 
 void AudioSystem::BeginFrame() {
+    if (framesToDevice_ > 0 && --framesToDevice_ == 0) device_ = AudioDevice::Open(mixer_);
     if (!device_) Advance(Time::unscaledDeltaTime());
 }
 
 void AudioSystem::Advance(double seconds) {
-    if (device_ || !(seconds > 0)) return;
+    // A device still to open plays the sounds from where they are when it opens.
+    if (device_ || framesToDevice_ > 0 || !(seconds > 0)) return;
     pendingFrames_ += seconds * Mixer::kFrequency;
     const auto frames = static_cast<int>(std::floor(pendingFrames_));
     if (frames <= 0) return;

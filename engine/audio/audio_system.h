@@ -19,12 +19,14 @@ class AudioSource;
 /// sounds are advanced without mixing (nothing hears them), exactly as a mix would move them.
 class AudioSystem : public System {
   public:
-    /// `headless`: open no device at all.
-    explicit AudioSystem(bool headless);
+    /// `headless`: open no device at all. `deviceAfterFirstFrame`: open it at the start of the second
+    /// frame, not now (opening a sound system can take a tenth of a second, which the first frame
+    /// need not wait for); until then sounds are held where they are.
+    explicit AudioSystem(bool headless, bool deviceAfterFirstFrame = false);
     /// Closes the device, if one is open.
     ~AudioSystem() override;
 
-    /// Headless: renders the real seconds of the frame that starts.
+    /// Headless: renders the real seconds of the frame that starts. Opens a device put off till now.
     void BeginFrame() override;
     /// Hands the mixer the settings that the frame's code left on each playing source.
     void EndFrame() override;
@@ -33,7 +35,8 @@ class AudioSystem : public System {
 
     /// The mixer all sources play through.
     Mixer& mixer() { return mixer_; }
-    /// True when a device (real or SDL's silent driver) plays the mix.
+    /// True when a device (real or SDL's silent driver) plays the mix; false until a device put off
+    /// to the second frame is open.
     bool deviceOpen() const { return device_ != nullptr; }
     /// The SDL audio driver in use, or "" without a device.
     std::string driverName() const;
@@ -73,6 +76,7 @@ class AudioSystem : public System {
   private:
     Mixer mixer_;
     std::unique_ptr<AudioDevice> device_;
+    int framesToDevice_ = 0;  // frames to begin before a put-off device opens (0: none to open)
     std::vector<Ref<AudioSource>> tracked_;
     double pendingFrames_ = 0;
     std::vector<float> scratch_;

@@ -15,8 +15,8 @@ void RegisterAudioComponents() {
     });
 }
 
-AudioSystem& AddAudioSystem(Engine& engine, bool headless) {
-    return engine.AddSystem(std::make_unique<AudioSystem>(headless));
+AudioSystem& AddAudioSystem(Engine& engine, bool headless, bool deviceAfterFirstFrame) {
+    return engine.AddSystem(std::make_unique<AudioSystem>(headless, deviceAfterFirstFrame));
 }
 
 }  // namespace engine

@@ -69,8 +69,12 @@ void TextureCache::Prepare(const DrawList& list) {
     if (wanted.size() < 2) return;  // one image decodes as fast where it is drawn
     // The decoders are loaded once on this thread, so the workers only decode.
     IMG_Init(IMG_INIT_PNG);
+    // Biggest images first, so the last one started is not the one everyone waits for.
+    std::sort(wanted.begin(), wanted.end(), [](const Sprite* a, const Sprite* b) {
+        return static_cast<long>(a->width) * a->height > static_cast<long>(b->width) * b->height;
+    });
     const unsigned workers = std::min<unsigned>(
-        {4u, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(wanted.size())});
+        {8u, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(wanted.size())});
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < wanted.size(); i = next++) wanted[i]->PrepareQuietly();

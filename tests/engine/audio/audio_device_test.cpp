@@ -40,4 +40,25 @@ TEST(AudioDevice, FallsBackToTheSilentDriverAndPlaysInRealTime) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
+// A device put off to the second frame: the first frame begins without it, sounds played before
+// it opens wait where they are, and then the device has them.
+TEST(AudioDevice, APutOffDeviceOpensAtTheSecondFrameAndTakesOverWhatWaited) {
+    engine::Engine engine;
+    auto& audio = engine::AddAudioSystem(engine, false, true);
+    EXPECT_FALSE(audio.deviceOpen());
+    auto& source = engine.CreateObject("music").AddComponent<engine::AudioSource>();
+    source.clip = audio_test::SineClip(440, 0.2);
+    source.Play();
+    engine.Tick(0.5f);
+    EXPECT_FALSE(audio.deviceOpen()) << "the first frame does not wait for the device";
+    EXPECT_TRUE(source.isPlaying()) << "half a second of the first frame did not run the sound out";
+    EXPECT_EQ(source.time(), 0.0f);
+    engine.Tick(1.0f / 60);
+    ASSERT_TRUE(audio.deviceOpen());
+    EXPECT_EQ(audio.driverName(), "dummy");
+    EXPECT_TRUE(source.isPlaying()) << "the device takes the waiting sound over";
+    engine::AudioSystem second(false);
+    EXPECT_FALSE(second.deviceOpen()) << "still one device per process";
+}
+
 }  // namespace
