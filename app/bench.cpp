@@ -13,6 +13,7 @@
 #include "engine/core/frame_phases.h"
 #include "engine/core/run_report.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/renderer.h"
 #include "game/state/file_save_and_load.h"
 
 namespace app {
@@ -193,12 +194,14 @@ int RunBench(Options o, clock::time_point startedAt) {
     o.input = (folder.path / "level-1-1-taps.json").string();
     std::ofstream(o.input) << kLevelScript;
 
-    // Start-up: from main to the end of the first scene's first frame.
+    // Start-up: from main to the end of the first scene's first frame, drawn as a player would see
+    // it (its images decoded and made textures), though headless.
     Run run(o);
     if (int code = run.Start(); code != 0) return code;
     engine::Engine& e = run.engine();
+    if (auto* renderer = e.GetSystem<engine::Renderer>()) renderer->RequestCapture();
     e.Tick(kFrameTime);
-    std::printf("bench start-up: %.1f ms from main to the first frame of \"%s\"\n",
+    std::printf("bench start-up: %.1f ms from main to the first frame of \"%s\", drawn\n",
                 Ms(clock::now() - startedAt), e.ActiveScene().name().c_str());
 
     Player player{run};
