@@ -73,8 +73,12 @@ void TextureCache::Prepare(const DrawList& list) {
     std::sort(wanted.begin(), wanted.end(), [](const Sprite* a, const Sprite* b) {
         return static_cast<long>(a->width) * a->height > static_cast<long>(b->width) * b->height;
     });
+#ifdef __EMSCRIPTEN__
+    const unsigned workers = 1;  // the browser build has no threads: decode here, one by one
+#else
     const unsigned workers = std::min<unsigned>(
         {8u, std::max(1u, std::thread::hardware_concurrency()), static_cast<unsigned>(wanted.size())});
+#endif
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < wanted.size(); i = next++) wanted[i]->PrepareQuietly();
