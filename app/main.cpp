@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "app/bench.h"
+#include "app/level_check.h"
 #include "app/options.h"
 #include "app/run.h"
 #include "engine/platform/platform.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.contentDir.empty()) parsed.options.contentDir = DefaultContentDir(argv[0]).string();
     if (parsed.options.bench) return app::RunBench(parsed.options, startedAt);
+#ifndef __EMSCRIPTEN__
+    if (parsed.options.checkLevels) return app::RunCheckLevels(parsed.options);
+    if (parsed.options.autoplay) return app::RunAutoplay(parsed.options);
+#endif
     auto run = std::make_shared<app::Run>(parsed.options, startedAt);
     if (int code = run->Start(); code != 0) return code;
 #ifdef __EMSCRIPTEN__

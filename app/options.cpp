@@ -20,6 +20,34 @@ bool ValidLevel(const std::string& s) {
            stage <= 2 && level >= 1 && level <= 10;
 }
 
+// Options that do not go together, or need another; empty when the set is fine.
+std::string CheckCombinations(const Options& o) {
+    if (!o.scene.empty() && !o.level.empty()) return "--scene and --level cannot be used together";
+    // The bench plays its own fixed workloads, headless, in a folder of its own.
+    if (o.bench && (!o.scene.empty() || !o.level.empty() || !o.input.empty() || !o.screenshot.empty()))
+        return "--bench runs fixed workloads: --scene, --level, --input and --screenshot do not apply";
+    if (o.checkLevels) {
+        // The checker plays from a fresh start in folders of its own and reports on its own.
+        if (o.bench || o.autoplay || !o.scene.empty() || !o.level.empty() || !o.input.empty() ||
+            !o.screenshot.empty() || !o.report.empty() || !o.record.empty() || !o.dataDir.empty() ||
+            !o.prefs.empty() || o.frames)
+            return "--check-levels plays from a fresh start on its own: only --seed, --jobs, --best-inputs "
+                   "and --content-dir go with it";
+    } else if (!o.bestInputs.empty()) {
+        return "--best-inputs goes with --check-levels";
+    }
+    if (o.autoplay) {
+        if (o.level.empty()) return "--autoplay wants the level to play: --level S-L";
+        // The best input is found from a fresh start; other progress would change the level.
+        if (!o.input.empty() || !o.dataDir.empty() || !o.prefs.empty() || o.bench)
+            return "--autoplay plays from a fresh start with the checker's input: --input, --data-dir, "
+                   "--pref and --bench do not go with it";
+    }
+    if (o.jobs && !o.checkLevels && !o.autoplay) return "--jobs goes with --check-levels or --autoplay";
+    if (!o.record.empty() && o.bench) return "--record does not go with --bench";
+    return {};
+}
+
 }  // namespace
 
 bool ParsePrefSetting(const std::string& text, PrefSetting& out, std::string& error) {
@@ -66,6 +94,20 @@ std::string HelpText() {
            "                       (default: detected)\n"
            "  --pref KEY=VALUE     write a preference before the first scene opens (repeatable);\n"
            "                       a whole number, a decimal or a text by the value's form\n"
+           "  --check-levels [S-L ...]\n"
+           "                       play each level (default: every level the level scene has)\n"
+           "                       headless with a search over touches and print one line per\n"
+           "                       level: finishable, best score, star thresholds, three stars and\n"
+           "                       all honey pots reachable, the narrowest timing window; exits\n"
+           "                       non-zero when a level cannot be finished\n"
+           "  --best-inputs DIR    with --check-levels: write the best inputs found (for score and\n"
+           "                       for honey pots) into DIR as recordings\n"
+           "  --jobs N             with --check-levels or --autoplay: simulate in N processes at\n"
+           "                       once (default: the machine's cores, at most 4)\n"
+           "  --record FILE        write the run's input by frame, its seed and the hashes of the\n"
+           "                       levels played and the content into FILE (an --input file)\n"
+           "  --autoplay           with --level: play the level with the best input the checker\n"
+           "                       finds for it, in a window or headless\n"
            "  --bench              run the fixed headless workloads (menu, the densest level, the next\n"
            "                       level, a preference write, a save) and print one line per\n"
            "                       figure; with --frames N the level runs N frames (default 3600)\n"
@@ -133,6 +175,29 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--network wants none, wifi or carrier, got \"" + o.network + "\"";
                 return r;
             }
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+                const std::string& level = args[++i];
+                if (!ValidLevel(level)) {
+                    r.error = "--check-levels wants levels as STAGE-LEVEL with a stage of 1-2 and a level of "
+                              "1-10, got \"" + level + "\"";
+                    return r;
+                }
+                o.checkList.push_back(level);
+            }
+        } else if (a == "--best-inputs") {
+            if (!value(o.bestInputs)) return r;
+        } else if (a == "--jobs") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.jobs) || o.jobs < 1 || o.jobs > 64) {
+                r.error = "--jobs wants a whole number from 1 to 64, got \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--record") {
+            if (!value(o.record)) return r;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--pref") {
             if (!value(v)) return r;
             PrefSetting pref;
@@ -143,10 +208,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             return r;
         }
     }
-    if (!o.scene.empty() && !o.level.empty()) r.error = "--scene and --level cannot be used together";
-    // The bench plays its own fixed workloads, headless, in a folder of its own.
-    if (o.bench && (!o.scene.empty() || !o.level.empty() || !o.input.empty() || !o.screenshot.empty()))
-        r.error = "--bench runs fixed workloads: --scene, --level, --input and --screenshot do not apply";
+    if (r.error.empty()) r.error = CheckCombinations(o);
     return r;
 }
 

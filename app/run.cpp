@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include "app/recording.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -50,14 +52,41 @@ int Run::Start() {
         Log::Warning("cannot open the log file in " + data.string());
     // A store that cannot be written (read-only, held by another process, a full disk) does
     // not stop the game: it runs with the values in memory and says progress will not be kept.
-    if (!store_.Open(engine::PreferenceStore::PathIn(data)))
+    if (o_.prefsInMemory) {
+        store_.Open(std::string(engine::PreferenceStore::inMemory));
+    } else if (!store_.Open(engine::PreferenceStore::PathIn(data))) {
         Log::Warning("the preference store in " + data.string() +
                      " cannot be written: progress will not be kept");
+    }
     engine::Prefs::Bind(&store_);
     if (!o_.network.empty())
         engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o_.network));
     engine::Device::SetRecordLinksOnly(o_.headless);
-    if (o_.seed) engine::Random::InitState(*o_.seed);
+
+    // A recording replays with its seed, from where it started, on the fixed frame clock.
+    nlohmann::json recorded = nlohmann::json::object();
+    if (!o_.input.empty()) {
+        ScriptedInput peek;
+        std::string ignored;  // a broken file is reported when the services read it
+        if (peek.Load(o_.input, ignored)) recorded = peek.header();
+    }
+    if (!recorded.empty()) {
+        o_.fixedFrameTime = true;
+        if (auto seed = recorded.find("seed"); seed != recorded.end() && seed->is_number_unsigned()) {
+            auto wanted = seed->get<std::uint32_t>();
+            if (!o_.seed) o_.seed = wanted;
+            else if (*o_.seed != wanted)
+                Log::Warning("the input was recorded with the seed " + std::to_string(wanted) +
+                             "; this run uses " + std::to_string(*o_.seed) + " and may go otherwise");
+        }
+        std::string start = recorded.value("start", std::string());
+        if (o_.level.empty() && o_.scene.empty()) {
+            if (start.rfind("level ", 0) == 0) o_.level = start.substr(6);
+            else if (start.rfind("scene ", 0) == 0) o_.scene = start.substr(6);
+        }
+    }
+    if (!o_.record.empty()) o_.fixedFrameTime = true;
+    engine::Random::InitState(o_.seed.value_or(engine::Random::kDefaultSeed));
 
     // Content: settings, scene list, component types.
     fs::path content = o_.contentDir;
@@ -73,6 +102,10 @@ int Run::Start() {
         return 1;
     }
     RegisterEverything();
+    if (!o_.record.empty() || recorded.contains("content")) contentHash_ = ContentHash(content);
+    if (auto c = recorded.find("content"); c != recorded.end() && c->is_string() && *c != contentHash_)
+        Log::Warning("the input was recorded on other content (hash " + c->get<std::string>() + ", now " +
+                     contentHash_ + "): the run may go otherwise");
 
     e_ = std::make_unique<engine::Engine>();
     engine::Engine& e = *e_;
@@ -83,6 +116,7 @@ int Run::Start() {
     if (!services_->ok()) return 1;
 
     std::string first = !o_.scene.empty() ? o_.scene : scenes.empty() ? std::string() : scenes.front();
+    start_ = !o_.level.empty() ? "level " + o_.level : "scene " + first;
     if (!o_.level.empty()) first = services_->PrepareLevel(o_.level);
     // --pref values last, so they win over what --level set up.
     for (const PrefSetting& pref : o_.prefs) {
@@ -106,13 +140,15 @@ bool Run::Frame() {
     engine::Engine& e = *e_;
     // The window's close button (or the system asking the app to end) quits, as the game's own
     // quit does.
-    if (engine::Device::QuitRequested() || engine::Input::quitRequested() || !e.FatalError().empty())
+    if (engine::Device::QuitRequested() || engine::Input::quitRequested() || !e.FatalError().empty()) {
+        if (e.FatalError().empty()) services_->recorder().NoteQuit(frames_);
         return false;
+    }
     if (o_.frames && frames_ >= *o_.frames) return false;
     bool lastFrame = o_.frames && frames_ + 1 == *o_.frames;
     services_->BeforeFrame(frames_, lastFrame);
     float dt = 1.0f / 60;
-    if (!o_.headless) {
+    if (!o_.headless && !o_.fixedFrameTime) {
         auto now = clock::now();
         dt = std::chrono::duration<float>(now - last_).count();
         last_ = now;
@@ -164,6 +200,13 @@ int Run::Teardown() {
     }
     if (!o_.report.empty() && !WriteReport(o_.report, e, frames_)) {
         Log::Error("cannot write the report " + o_.report);
+        code = 1;
+    }
+    std::string error;
+    if (!o_.record.empty() &&
+        !services_->recorder().Write(o_.record, o_.seed.value_or(engine::Random::kDefaultSeed), start_,
+                                     contentHash_, error)) {
+        Log::Error(error);
         code = 1;
     }
     e.UnloadAll();

@@ -37,6 +37,8 @@ class Run {
     engine::Engine& engine() { return *e_; }
     /// The services, once Start has made them.
     Services& services() { return *services_; }
+    /// Frames run so far (the number of the next frame).
+    long long frames() const { return frames_; }
 
   private:
     int Teardown();
@@ -49,6 +51,8 @@ class Run {
     std::unique_ptr<Services> services_;
     long long frames_ = 0;
     std::chrono::steady_clock::time_point startedAt_;
+    std::string start_;        // where the run started: "level S-L" or "scene NAME"
+    std::string contentHash_;  // of the content folder, when recording or replaying a recording
     std::chrono::steady_clock::time_point last_;
     int exitCode_ = 0;
 };

@@ -36,10 +36,27 @@ const std::map<std::string, engine::KeyCode> kKeys = {
 bool ScriptedInput::Load(const std::string& file, std::string& error) {
     nlohmann::json j;
     if (!engine::ReadJsonFile(file, j, error)) return false;
+    return Read(j, file, error);
+}
+
+bool ScriptedInput::Read(const nlohmann::json& whole, const std::string& file, std::string& error) {
     auto fail = [&](size_t i, const std::string& what) {
         error = file + ": event " + std::to_string(i) + ": " + what;
         return false;
     };
+    header_ = nlohmann::json::object();
+    const nlohmann::json* list = &whole;
+    if (whole.is_object()) {
+        auto events = whole.find("events");
+        if (events == whole.end()) {
+            error = file + ": a recording needs its \"events\"";
+            return false;
+        }
+        list = &*events;
+        header_ = whole;
+        header_.erase("events");
+    }
+    const nlohmann::json& j = *list;
     if (!j.is_array()) {
         error = file + ": expected a list of events";
         return false;
@@ -86,6 +103,43 @@ bool ScriptedInput::Load(const std::string& file, std::string& error) {
     std::stable_sort(events_.begin(), events_.end(),
                      [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return true;
+}
+
+void ScriptedInput::Append(const Event& e) {
+    if (!events_.empty() && e.frame < events_.back().frame) return;  // out of order: a caller's fault
+    events_.push_back(e);
+}
+
+void ScriptedInput::ReplaceRemaining(const std::vector<Event>& rest) {
+    events_.resize(next_);
+    for (const Event& e : rest) Append(e);
+}
+
+nlohmann::json ScriptedInput::ToJson(const Event& e) {
+    nlohmann::json j;
+    j["frame"] = e.frame;
+    std::string kind;
+    for (const auto& [name, k] : kKinds)
+        if (k == e.kind) kind = name;
+    if (e.kind == Kind::Focus) kind = e.on ? "focusGained" : "focusLost";
+    if (e.kind == Kind::Background) kind = e.on ? "background" : "foreground";
+    j["event"] = kind;
+    if (e.kind == Kind::KeyDown || e.kind == Kind::KeyUp) {
+        for (const auto& [name, key] : kKeys)
+            if (key == e.key && name != "back") j["key"] = name;
+    }
+    if (e.kind == Kind::FingerDown || e.kind == Kind::FingerMove || e.kind == Kind::FingerUp) j["finger"] = e.finger;
+    if (e.hasPosition) {
+        j["x"] = e.x;
+        j["y"] = e.y;
+    }
+    return j;
+}
+
+bool ScriptedInput::KeyHasName(engine::KeyCode key) {
+    for (const auto& [name, k] : kKeys)
+        if (k == key) return true;
+    return false;
 }
 
 void ScriptedInput::Feed(long long frame, engine::InputSystem& input) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/input/input.h"
 #include "engine/input/input_event_kind.h"
 
@@ -24,10 +26,28 @@ namespace app {
 ///
 /// Positions are window pixels (top-left origin) of a 1700 x 960 window; a pointer event without
 /// one happens where the pointer last was (the middle of the window at first).
+///
+/// A recording (`--record`) is an object with that list as "events" and what the run started
+/// from: {"seed": 1, "start": "level 1-1", "levels": {"1-1": "<map hash>"}, "content": "<hash>",
+/// "events": [...]}. Load takes both forms.
 class ScriptedInput {
   public:
+    struct Event;
+
     /// Reads `file`; false with `error` (file and place) if it is unusable.
     bool Load(const std::string& file, std::string& error);
+    /// Reads a list of events (or a recording) from `j`; `file` names it in an error.
+    bool Read(const nlohmann::json& j, const std::string& file, std::string& error);
+    /// Adds an event at the end; its frame must not be before the last event's.
+    void Append(const Event& e);
+    /// Drops the events still to come and puts `rest` (in frame order) in their place.
+    void ReplaceRemaining(const std::vector<Event>& rest);
+    /// The event in the file's form.
+    static nlohmann::json ToJson(const Event& e);
+    /// True for the keys the file can name (space, escape, return, the arrows, gamepad south).
+    static bool KeyHasName(engine::KeyCode key);
+    /// A recording's fields besides the events (an empty object for a plain list).
+    const nlohmann::json& header() const { return header_; }
     /// Queues the events of `frame` into `input`.
     void Feed(long long frame, engine::InputSystem& input);
     /// Number of events still to come.
@@ -48,6 +68,7 @@ class ScriptedInput {
 
   private:
     std::vector<Event> events_;
+    nlohmann::json header_ = nlohmann::json::object();
     size_t next_ = 0;
     float x_ = 850, y_ = 480;
 };

@@ -64,6 +64,7 @@ Services::Services(engine::Engine& e, const Options& o) : engine_(e), options_(o
             ok_ = false;
         }
     }
+    if (!o.record.empty()) recorder_.Attach(*input_, &frame_);
 }
 
 std::string Services::PrepareLevel(const std::string& level) {
@@ -71,7 +72,9 @@ std::string Services::PrepareLevel(const std::string& level) {
 }
 
 void Services::BeforeFrame(long long frame, bool lastFrame) {
+    frame_ = frame;
     NoteScene(frame);
+    NoteLevel();
     if (input_) script_.Feed(frame, *input_);
     if (lastFrame && renderer_ && !options_.screenshot.empty()) renderer_->RequestCapture();
 }
@@ -133,6 +136,26 @@ void Services::NoteScene(long long frame) {
     nlohmann::json& scenes = engine::RunReport::Section("scenes");
     if (!scenes.is_array()) scenes = nlohmann::json::array();
     scenes.push_back({{"scene", name}, {"frame", frame}, {"gameTime", time}});
+}
+
+void Services::NoteLevel() {
+    const auto& sections = engine::RunReport::Sections();
+    auto level = sections.find("level");
+    if (level == sections.end()) return;
+    std::string which = level->value("level", std::string());
+    auto played = sections.find("levels");
+    std::string key = which + "#" + std::to_string(played != sections.end() ? played->size() : 0);
+    if (which.empty() || key == levelSeen_) return;
+    levelSeen_ = key;
+    const nlohmann::json& recorded = script_.header().value("levels", nlohmann::json::object());
+    bool wanted = !options_.record.empty() || recorded.contains(which);
+    if (!wanted) return;
+    LevelMap map = ActiveLevelMap();
+    recorder_.NoteLevel(map);
+    if (auto it = recorded.find(which); it != recorded.end() && it->is_string() && *it != map.hash)
+        engine_.SetFatalError("the input " + options_.input + " was recorded on another version of level " +
+                              which + " (map hash " + it->get<std::string>() + ", now " + map.hash +
+                              "): not replayed; record it again");
 }
 
 void Services::AfterRun(long long) {}

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/recording.h"
 #include "app/scripted_input.h"
 #include "engine/core/engine.h"
 
@@ -35,16 +36,26 @@ class Services {
     void AfterRun(long long frames);
     /// Writes the last drawn frame.
     bool Screenshot(const std::string& file);
+    /// The scripted input (`--input`, or events the checker adds as it plays).
+    ScriptedInput& script() { return script_; }
+    /// The recording of this run's input (`--record`).
+    Recorder& recorder() { return recorder_; }
 
   private:
     // Logs and reports the scene when it changed since the last frame.
     void NoteScene(long long frame);
+    // When a level has started since the last frame: notes its map for the recording, and
+    // refuses to replay a recording made on another version of the level.
+    void NoteLevel();
 
     engine::Engine& engine_;
     const Options& options_;
     engine::Renderer* renderer_ = nullptr;
     engine::InputSystem* input_ = nullptr;
     ScriptedInput script_;
+    Recorder recorder_;
+    long long frame_ = 0;
+    std::string levelSeen_;
     bool ok_ = true;
     long long popupFrame_ = -1;
     long long readyFrame_ = -1;

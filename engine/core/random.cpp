@@ -3,7 +3,7 @@
 namespace engine {
 namespace {
 std::mt19937& Source() {
-    static std::mt19937 source(12345u);
+    static std::mt19937 source(Random::kDefaultSeed);
     return source;
 }
 }  // namespace

@@ -8,6 +8,8 @@ namespace engine {
 /// The game's seedable random source (one per engine; `--seed` fixes it for repeatable runs).
 class Random {
   public:
+    /// The seed the sequence starts from when nothing restarts it.
+    static constexpr std::uint32_t kDefaultSeed = 12345u;
     /// Restarts the sequence from `seed`.
     static void InitState(std::uint32_t seed);
     /// An integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.

@@ -118,6 +118,7 @@ void InputSystem::StartFrame() {
 
 void InputSystem::Apply(const Injected& ev) {
     State& s = state_;
+    if (onApplied) onApplied({ev.kind, ev.x, ev.y, ev.id, ev.key, ev.id != 0});
     switch (ev.kind) {
         case Kind::PointerDown:
         case Kind::PointerUp: {
@@ -226,13 +227,12 @@ void InputSystem::Finger(int id, Vec2 pos, int what) {
 }
 
 void InputSystem::HandleSdlEvent(const SDL_Event& e) {
-    State& s = state_;
     auto screen = [](float nx, float ny) {
         return Vec2{nx * static_cast<float>(Screen::width()), ny * static_cast<float>(Screen::height())};
     };
     switch (e.type) {
         case SDL_QUIT:
-            s.quit = true;
+            Apply({Kind::Quit});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // made from a touch: the finger stream has it
@@ -257,21 +257,23 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
                 break;  // made from the mouse: the mouse stream has it
             int n = pads_->FingerNumber(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (n < 0) break;
-            Finger(n, screen(e.tfinger.x, e.tfinger.y),
-                   e.type == SDL_FINGERDOWN     ? 0
-                   : e.type == SDL_FINGERMOTION ? 1
-                                                : 2);
+            Vec2 at = screen(e.tfinger.x, e.tfinger.y);
+            Apply({e.type == SDL_FINGERDOWN     ? Kind::FingerDown
+                   : e.type == SDL_FINGERMOTION ? Kind::FingerMove
+                                                : Kind::FingerUp,
+                   at.x, at.y, n});
             if (e.type == SDL_FINGERUP) pads_->fingers.erase(e.tfinger.fingerId);
             break;
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
-            Key(KeyFromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            Apply({e.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, 0, 0, 0, KeyFromSdl(e.key.keysym.sym)});
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            Key(KeyFromPadButton(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+            Apply({e.type == SDL_CONTROLLERBUTTONDOWN ? Kind::KeyDown : Kind::KeyUp, 0, 0, 0,
+                   KeyFromPadButton(e.cbutton.button)});
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,19 @@ class InputSystem : public System {
     void InjectFocus(bool hasFocus);
     /// The app goes to the background (true: minimised) or comes back (false).
     void InjectBackground(bool inBackground);
+
+    /// One event as it reaches the input state, from the window or injected: its kind, window
+    /// position (pointer and finger events), the pointer button or finger number, the key, and
+    /// for focus and background events whether it was gained / entered (`on`).
+    struct Applied {
+        InputEventKind kind;
+        float x = 0, y = 0;
+        int id = 0;
+        KeyCode key = KeyCode::None;
+        bool on = false;
+    };
+    /// Called with every event as it is applied, in order (a run's recording); empty: none.
+    std::function<void(const Applied&)> onApplied;
 
     /// Feeds one SDL event (the window pump calls it; tests may push real SDL events).
     void HandleSdlEvent(const SDL_Event& e);
