@@ -87,6 +87,7 @@ struct Report {
     float potGap = 0;  // from the character to the nearest honey pot not taken ahead of it
     std::uint64_t signature = 0;
     std::int32_t finishFrame = -1;  // the frame the finish strip was crossed
+    std::int64_t cpuMicros = 0;     // processor time the point took, from its orders to this report
     std::int32_t finalScore = 0, starsAwarded = 0, potsFound = 0;
     // Facts about the level, from the first point.
     std::int32_t referenceScore = 0, potsPlaced = 0, jumpFrames = 0, firstFrame = 0;
@@ -451,6 +452,12 @@ Report Advance(Play& p, const Kid& kid) {
     return r;
 }
 
+std::int64_t CpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 // A decision point: reports, waits for orders, forks for each branch. Never returns.
 [[noreturn]] void Serve(Play& p, Report r) {
     for (;;) {
@@ -472,10 +479,12 @@ Report Advance(Play& p, const Kid& kid) {
         close(pipeFds[0]);
         if (!got || cmd.kill || cmd.count < 1 || cmd.count > 4) _exit(0);
         int chosen = 0;
+        std::int64_t cpuStart = CpuMicros();
         for (int i = 1; i < cmd.count; ++i) {
             pid_t pid = fork();
             if (pid == 0) {
                 chosen = i;
+                cpuStart = CpuMicros();
                 break;
             }
             if (pid < 0) {
@@ -487,6 +496,7 @@ Report Advance(Play& p, const Kid& kid) {
             }
         }
         r = Advance(p, cmd.kids[chosen]);
+        r.cpuMicros = CpuMicros() - cpuStart;
     }
 }
 
@@ -591,6 +601,7 @@ struct SearchResult {
     float furthest = 0;
     std::string endedBy;
     long long nodes = 0;
+    std::int64_t cpuMicros = 0;
 };
 
 void KillGroup(pid_t root) {
@@ -650,6 +661,7 @@ SearchResult Search(const Options& ro, const SearchSettings& s, int beam, Shared
                 break;
             }
             ++out.nodes;
+            out.cpuMicros += r.cpuMicros;
             if (r.id == 0 && !out.haveFirst) {
                 out.first = r;
                 out.haveFirst = true;
@@ -771,6 +783,9 @@ SearchResult Search(const Options& ro, const SearchSettings& s, int beam, Shared
     }
     close(hub[0]);
     KillGroup(root);
+    if (trace)
+        std::fprintf(stderr, "search: %lld reports, %.2f s of processor time in the points\n", out.nodes,
+                     static_cast<double>(out.cpuMicros) / 1e6);
     return out;
 }
 
@@ -993,6 +1008,9 @@ SearchSettings SettingsFor(const Options& o) {
     };
     number("BRAMBLE_CHECK_BEAM", s.beam, 1, 200);
     number("BRAMBLE_CHECK_STEP", s.step, 2, 30);
+    int windows = s.windows ? 1 : 0;
+    number("BRAMBLE_CHECK_WINDOWS", windows, 0, 1);
+    s.windows = windows != 0;
     int taps = s.taps ? 1 : 0;
     number("BRAMBLE_CHECK_TAPS", taps, 0, 1);
     s.taps = taps != 0;

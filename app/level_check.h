@@ -54,12 +54,12 @@ struct LevelVerdict {
 
 /// Settings of the search (the defaults are what --check-levels uses).
 struct SearchSettings {
-    int beam = 12;          // decision points kept at each step
-    int wideBeam = 40;      // the beam of a second try when no run finished
-    int step = 3;           // frames between decisions
+    int beam = 10;          // decision points kept at each step
+    int wideBeam = 30;      // the beam of a second try when no run finished
+    int step = 4;           // frames between decisions
     bool taps = false;      // besides held touches, try taps (let go on the next frame)
     int jobs = 2;           // processes simulating at once
-    int windowCap = 8;      // frames tried in each direction for a touch's window
+    int windowCap = 6;      // frames tried in each direction for a touch's window
     bool windows = true;    // measure the best run's timing windows
     std::uint32_t seed = 0;
 };

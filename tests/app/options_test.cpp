@@ -27,6 +27,26 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(ParseOptions({"--bench", "--frames", "30"}).options.bench);
 }
 
+TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {
+    auto r = ParseOptions({"--check-levels", "1-1", "2-10", "--jobs", "3", "--best-inputs", "B", "--seed", "4"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.checkLevels);
+    EXPECT_EQ(r.options.checkList, (std::vector<std::string>{"1-1", "2-10"}));
+    EXPECT_EQ(r.options.jobs, 3);
+    EXPECT_EQ(r.options.bestInputs, "B");
+    EXPECT_EQ(r.options.seed, 4u);
+    auto all = ParseOptions({"--check-levels"});
+    ASSERT_EQ(all.error, "");
+    EXPECT_TRUE(all.options.checkLevels);
+    EXPECT_TRUE(all.options.checkList.empty());
+
+    auto play = ParseOptions({"--autoplay", "--level", "1-2", "--headless", "--record", "r.json"});
+    ASSERT_EQ(play.error, "");
+    EXPECT_TRUE(play.options.autoplay);
+    EXPECT_EQ(play.options.level, "1-2");
+    EXPECT_EQ(play.options.record, "r.json");
+}
+
 TEST(OptionsTest, PrefValuesTakeTheFormOfTheirText) {
     auto r = ParseOptions({"--pref", "TotalCoins=250", "--pref", "Volume=0.5", "--pref", "Name=Bee", "--pref",
                            "Big=1e3", "--pref", "Neg=-4", "--pref", "Odd=inf", "--pref", "Empty=", "--pref",
@@ -69,7 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--pref", "=5"}, "a key before"}, BadCase{{"--pref"}, "--pref needs a value"},
         BadCase{{"--scene", "A", "--level", "1-1"}, "cannot be used together"},
         BadCase{{"--bench", "--level", "1-1"}, "--bench runs fixed workloads"},
-        BadCase{{"--bench", "--screenshot", "s.png"}, "--bench runs fixed workloads"}));
+        BadCase{{"--bench", "--screenshot", "s.png"}, "--bench runs fixed workloads"},
+        BadCase{{"--check-levels", "1-1", "3-1"}, "stage of 1-2"},
+        BadCase{{"--check-levels", "--data-dir", "D"}, "--check-levels plays from a fresh start"},
+        BadCase{{"--check-levels", "--level", "1-1"}, "--check-levels plays from a fresh start"},
+        BadCase{{"--best-inputs", "B"}, "--best-inputs goes with --check-levels"},
+        BadCase{{"--jobs", "2"}, "--jobs goes with"}, BadCase{{"--check-levels", "--jobs", "0"}, "--jobs wants"},
+        BadCase{{"--autoplay"}, "--autoplay wants the level"},
+        BadCase{{"--autoplay", "--level", "1-1", "--input", "i.json"}, "--autoplay plays from a fresh start"},
+        BadCase{{"--autoplay", "--level", "1-1", "--data-dir", "D"}, "--autoplay plays from a fresh start"},
+        BadCase{{"--record"}, "--record needs a value"}));
 
 }  // namespace
 }  // namespace app

@@ -1,0 +1,241 @@
+// The level checker and replays, run as CI runs them: the checker on the real levels 1-1 and 1-2
+// and on a level with a gap no jump crosses; a recorded run replayed twice; a recording refused
+// on a changed level; the checker's best input played by --autoplay and as an --input file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "tests/app/run_game.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+    int code = -1;
+    std::string out, err;
+};
+
+std::string Q(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the game with `args`, keeping what it prints; `env` goes before the command.
+Output Play(const std::string& args, const fs::path& folder, const std::string& env = "") {
+    fs::path out = folder / "stdout.txt", err = folder / "stderr.txt";
+    std::string cmd = env + " '" + BRAMBLE_EXE + "' " + args + " >" + Q(out) + " 2>" + Q(err);
+    int status = std::system(cmd.c_str());
+    Output o;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    o.out = ReadText(out);
+    o.err = ReadText(err);
+    return o;
+}
+
+// The line the checker printed for `level`, or "".
+std::string LineOf(const std::string& out, const std::string& level) {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(level + ": ", 0) == 0) return line;
+    return "";
+}
+
+nlohmann::json ReadJson(const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+const fs::path kSource = BRAMBLE_SOURCE_DIR;
+
+class LevelCheckTest : public ::testing::Test {
+  protected:
+    TempFolder temp{"bramble-check-test"};
+    fs::path dir = temp.folder;
+};
+
+TEST_F(LevelCheckTest, TheFirstTwoLevelsGiveThreeStarsAndEveryHoneyPotAndTheBestInputsReplayAsInput) {
+    fs::path best = dir / "best";
+    // Windows off: their measure has a test of its own below; this one is about the search.
+    Output o = Play("--check-levels 1-1 1-2 --best-inputs " + Q(best), dir, "BRAMBLE_CHECK_WINDOWS=0");
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    for (const char* level : {"1-1", "1-2"}) {
+        SCOPED_TRACE(level);
+        std::string line = LineOf(o.out, level);
+        ASSERT_NE(line, "") << o.out;
+        EXPECT_NE(line.find(": finishable;"), std::string::npos) << line;
+        EXPECT_NE(line.find("three stars reachable"), std::string::npos) << line;
+        EXPECT_NE(line.find("honey pots 3 of 3, all reachable"), std::string::npos) << line;
+        int score = 0, one = 0, two = 0, three = 0, stars = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + line.find("best score"), "best score %d (stars above %d / %d / %d: %d stars",
+                              &score, &one, &two, &three, &stars),
+                  5)
+            << line;
+
+        // The best input for score, played as a player's --input file from a fresh start: the game's
+        // own results give that score, its stars and all three pots, against the thresholds printed.
+        fs::path input = best / (std::string(level) + "-score.json");
+        ASSERT_TRUE(fs::exists(input));
+        fs::path report = dir / (std::string(level) + "-report.json");
+        Output replay = Play("--headless --input " + Q(input) + " --report " + Q(report) + " --data-dir " +
+                                 Q(dir / (std::string(level) + "-data")),
+                             dir);
+        ASSERT_EQ(replay.code, 0) << replay.err;
+        nlohmann::json r = ReadJson(report);
+        const nlohmann::json& results = r["sections"]["level"]["results"];
+        EXPECT_EQ(r["sections"]["level"]["level"], level);
+        EXPECT_EQ(results["score"], score);
+        EXPECT_EQ(results["starsAwarded"], 3);
+        EXPECT_EQ(results["potsFound"], 3);
+        int reference = results["referenceScore"];
+        EXPECT_EQ(one, reference / 3);
+        EXPECT_EQ(two, reference / 2);
+        EXPECT_EQ(three, reference);
+        // The recording names its level's map and the seed it was found with.
+        nlohmann::json rec = ReadJson(input);
+        EXPECT_EQ(rec["start"], "level " + std::string(level));
+        EXPECT_EQ(rec["seed"], 12345);
+        EXPECT_EQ(rec["levels"][level].get<std::string>().size(), 16u);
+        EXPECT_TRUE(fs::exists(best / (std::string(level) + "-pots.json")));
+    }
+}
+
+TEST_F(LevelCheckTest, AGapNoJumpCrossesIsNotFinishableAndTheCheckerExitsNonZero) {
+    fs::path content = dir / "content";
+    fs::copy(kSource / "content", content, fs::copy_options::recursive);
+    // Level 1-2's map becomes a short level whose ground stops for eighteen tiles.
+    fs::copy_file(kSource / "tests/fixtures/maps/gap-level.json", content / "maps/stage1-level2.json",
+                  fs::copy_options::overwrite_existing);
+    Output o = Play("--check-levels 1-2 --content-dir " + Q(content), dir);
+    EXPECT_EQ(o.code, 1) << o.out << o.err;
+    std::string line = LineOf(o.out, "1-2");
+    EXPECT_NE(line.find("1-2: NOT finishable"), std::string::npos) << o.out;
+    EXPECT_NE(line.find("fell or ran out of the level"), std::string::npos) << line;
+    EXPECT_NE(o.out.find("1 cannot be finished"), std::string::npos) << o.out;
+}
+
+TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
+    Output o = Play("--check-levels 1-2", dir);
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    std::string line = LineOf(o.out, "1-2");
+    auto at = line.find("narrowest window ");
+    ASSERT_NE(at, std::string::npos) << line;
+    int frames = 0, ms = 0, touch = 0, earlier = 0, later = 0, shorter = 0, longer = 0;
+    char kind[16] = {};
+    long long press = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + at,
+                          "narrowest window %d frames (%d ms), the %15s of touch %d at frame %lld (press -%d/+%d, "
+                          "hold -%d/+%d)",
+                          &frames, &ms, kind, &touch, &press, &earlier, &later, &shorter, &longer),
+              9)
+        << line;
+    // The window is the frames the press (or the hold's end) may take, its own frame included.
+    std::string what = kind;
+    EXPECT_TRUE(what == "press" || what == "hold") << line;
+    EXPECT_EQ(frames, what == "press" ? earlier + later + 1 : shorter + longer + 1) << line;
+    EXPECT_GE(frames, 1);
+    EXPECT_EQ(ms, (frames * 1000 + 30) / 60) << line;
+    EXPECT_GE(touch, 1);
+}
+
+TEST_F(LevelCheckTest, ARecordedRunReplaysFrameForFrameAndAChangedLevelIsRefused) {
+    fs::path rec = dir / "rec.json";
+    fs::path fixture = kSource / "tests/fixtures/inputs/1-1-finish.json";
+    Output first = Play("--headless --level 1-1 --seed 9 --input " + Q(fixture) + " --record " + Q(rec) +
+                            " --report " + Q(dir / "a.json") + " --data-dir " + Q(dir / "A"),
+                        dir);
+    ASSERT_EQ(first.code, 0) << first.err;
+    nlohmann::json recording = ReadJson(rec);
+    ASSERT_TRUE(recording.is_object());
+    EXPECT_EQ(recording["seed"], 9);
+    EXPECT_EQ(recording["start"], "level 1-1");
+    // Every event of the scripted run, as applied, in the --input form.
+    nlohmann::json scripted = ReadJson(fixture);
+    ASSERT_EQ(recording["events"].size(), scripted.size());
+    for (size_t i = 0; i < scripted.size(); ++i) {
+        EXPECT_EQ(recording["events"][i]["frame"], scripted[i]["frame"]);
+        EXPECT_EQ(recording["events"][i]["event"], scripted[i]["event"]);
+    }
+
+    // Replayed twice from fresh folders, with the seed and the level the recording names: the whole
+    // reports are the same, and the same as the recorded run's.
+    for (const char* name : {"b", "c"}) {
+        Output again = Play("--headless --input " + Q(rec) + " --report " + Q(dir / (std::string(name) + ".json")) +
+                                " --data-dir " + Q(dir / name),
+                            dir);
+        ASSERT_EQ(again.code, 0) << again.err;
+    }
+    nlohmann::json a = ReadJson(dir / "a.json"), b = ReadJson(dir / "b.json"), c = ReadJson(dir / "c.json");
+    EXPECT_EQ(b, c);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(b["sections"]["level"]["outcome"], "finished");
+
+    // Other content (a sound) changed: the replay warns and plays on; the level's map changed (a
+    // coin moved): the replay is refused.
+    fs::path content = dir / "content";
+    fs::copy(kSource / "content", content, fs::copy_options::recursive);
+    fs::path sound = *fs::directory_iterator(content / "sounds");
+    std::ofstream(sound, std::ios::app) << '\0';
+    Output warned = Play("--headless --content-dir " + Q(content) + " --input " + Q(rec) + " --report " +
+                             Q(dir / "d.json") + " --data-dir " + Q(dir / "D"),
+                         dir);
+    EXPECT_EQ(warned.code, 0) << warned.err;
+    EXPECT_NE(warned.err.find("recorded on other content"), std::string::npos) << warned.err;
+    EXPECT_EQ(ReadJson(dir / "d.json")["sections"]["level"]["score"], b["sections"]["level"]["score"]);
+
+    nlohmann::json map = ReadJson(content / "maps/stage1-level1.json");
+    for (auto& layer : map["layers"])
+        if (layer.contains("objects") && !layer["objects"].empty()) {
+            layer["objects"][0]["x"] = layer["objects"][0]["x"].get<double>() + 40;
+            break;
+        }
+    std::ofstream(content / "maps/stage1-level1.json") << map.dump();
+    Output refused = Play("--headless --content-dir " + Q(content) + " --input " + Q(rec) + " --data-dir " +
+                              Q(dir / "E"),
+                          dir);
+    EXPECT_NE(refused.code, 0);
+    EXPECT_NE(refused.err.find("recorded on another version of level 1-1"), std::string::npos) << refused.err;
+}
+
+TEST_F(LevelCheckTest, AutoplayPlaysTheBestRunTheCheckerFinds) {
+    fs::path report = dir / "r.json", rec = dir / "rec.json";
+    Output o = Play("--autoplay --level 1-2 --headless --report " + Q(report) + " --record " + Q(rec), dir,
+                    "BRAMBLE_CHECK_WINDOWS=0");
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    EXPECT_NE(o.out.find("1-2: playing the best run found"), std::string::npos) << o.out;
+    nlohmann::json r = ReadJson(report);
+    EXPECT_EQ(r["sections"]["level"]["level"], "1-2");
+    EXPECT_EQ(r["sections"]["level"]["results"]["starsAwarded"], 3);
+    EXPECT_EQ(r["sections"]["level"]["results"]["potsFound"], 3);
+    // Its recording replays to the same report.
+    Output again = Play("--headless --input " + Q(rec) + " --report " + Q(dir / "again.json") + " --data-dir " +
+                            Q(dir / "D"),
+                        dir);
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(ReadJson(dir / "again.json"), r);
+
+    // A level that cannot be finished has nothing to play.
+    fs::path content = dir / "content";
+    fs::copy(kSource / "content", content, fs::copy_options::recursive);
+    fs::copy_file(kSource / "tests/fixtures/maps/gap-level.json", content / "maps/stage1-level2.json",
+                  fs::copy_options::overwrite_existing);
+    Output none = Play("--autoplay --level 1-2 --headless --content-dir " + Q(content), dir);
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.err.find("NOT finishable"), std::string::npos) << none.err;
+}
+
+}  // namespace
