@@ -984,6 +984,7 @@ FoundRun Best(const std::vector<Candidate>& finished, bool forPots) {
     out.stars = best->report.starsAwarded;
     out.pots = best->report.potsFound;
     out.frames = best->report.frame;
+    out.finishFrame = best->report.finishFrame;
     out.touches = best->touches;
     out.events = EventsOf(best->touches);
     return out;
@@ -1256,8 +1257,10 @@ int RunCheckLevels(const Options& o) {
             std::error_code ec;
             fs::create_directories(o.bestInputs, ec);
             for (auto [run, what] : {std::pair{&v.bestScore, "score"}, {&v.bestPots, "pots"}}) {
-                nlohmann::json extra = {{"checker", {{"best", what}, {"score", run->score}, {"stars", run->stars},
-                                                     {"pots", run->pots}}}};
+                nlohmann::json extra = {{"checker",
+                                         {{"best", what}, {"score", run->score}, {"stars", run->stars},
+                                          {"pots", run->pots}, {"finishFrame", run->finishFrame},
+                                          {"frames", run->frames}}}};
                 std::string file = (fs::path(o.bestInputs) / (level + "-" + what + ".json")).string();
                 if (!WriteRecording(file, run->events, s.seed, level, v.mapHash, contentHash, extra, error))
                     std::fprintf(stderr, "bramble-dash: %s\n", error.c_str());

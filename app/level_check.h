@@ -29,7 +29,8 @@ struct FoundRun {
     int score = 0;        // the results' score (time bonus included)
     int stars = 0;        // stars the results award
     int pots = 0;         // honey pots found
-    long long frames = 0; // frame of the results
+    long long frames = 0; // frames of the run from the start to a second after its results' buttons
+    long long finishFrame = 0;  // the frame the finish strip was crossed
     std::vector<Touch> touches;
     std::vector<ScriptedInput::Event> events;  // in the --input form, tutorial taps included
 };
