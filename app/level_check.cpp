@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -604,12 +605,25 @@ struct SearchResult {
     std::int64_t cpuMicros = 0;
 };
 
+// Ends every process of a search (they share the root's process group) and collects them: the
+// checker is their reaper (see RunCheckLevels), so none is left behind as a zombie.
 void KillGroup(pid_t root) {
-    if (root > 0) {
-        killpg(root, SIGKILL);
-        while (waitpid(root, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    if (root <= 0) return;
+    killpg(root, SIGKILL);
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
     }
+}
+
+// Points whose parents ended come to this process; collect those that have ended.
+void CollectEnded() {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
+}
+
+// Orphaned search processes come to this process rather than to the system's first process,
+// which in a container may never collect them.
+void BecomeReaper() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
 }
 
 SearchResult Search(const Options& ro, const SearchSettings& s, int beam, Shared* shared) {
@@ -682,6 +696,7 @@ SearchResult Search(const Options& ro, const SearchSettings& s, int beam, Shared
                 else close(fd);
             }
         }
+        CollectEnded();
         // Reports arrive in any order; the choice must not depend on it.
         std::sort(bucket.begin(), bucket.end(), [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
         if (trace && !bucket.empty()) {
@@ -1104,6 +1119,7 @@ std::vector<std::string> LevelsOfTheGame(const Options& o, std::string& error) {
 LevelVerdict CheckLevel(const Options& o, const std::string& level, const SearchSettings& s,
                         const std::string& workDir) {
     auto started = steady::now();
+    BecomeReaper();
     LevelVerdict v;
     v.level = level;
     v.windowCap = s.windowCap;
