@@ -1277,6 +1277,15 @@ int RunCheckLevels(const Options& o) {
                                          {{"best", what}, {"score", run->score}, {"stars", run->stars},
                                           {"pots", run->pots}, {"finishFrame", run->finishFrame},
                                           {"frames", run->frames}}}};
+                if (run == &v.bestScore && !v.windows.empty()) {
+                    // Each touch's window: how many frames its press may move and its hold change.
+                    nlohmann::json& windows = extra["checker"]["windows"];
+                    for (const TouchWindow& w : v.windows)
+                        windows.push_back({{"press", w.touch.press}, {"release", w.touch.release},
+                                           {"earlier", w.earlier}, {"later", w.later}, {"shorter", w.shorter},
+                                           {"longer", w.longer}});
+                    extra["checker"]["windowCap"] = v.windowCap;
+                }
                 std::string file = (fs::path(o.bestInputs) / (level + "-" + what + ".json")).string();
                 if (!WriteRecording(file, run->events, s.seed, level, v.mapHash, contentHash, extra, error))
                     std::fprintf(stderr, "bramble-dash: %s\n", error.c_str());

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -129,7 +130,7 @@ TEST_F(LevelCheckTest, AGapNoJumpCrossesIsNotFinishableAndTheCheckerExitsNonZero
 }
 
 TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
-    Output o = Play("--check-levels 1-2", dir);
+    Output o = Play("--check-levels 1-2 --best-inputs " + Q(dir / "best"), dir);
     ASSERT_EQ(o.code, 0) << o.out << o.err;
     std::string line = LineOf(o.out, "1-2");
     auto at = line.find("narrowest window ");
@@ -149,7 +150,62 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
     EXPECT_EQ(frames, what == "press" ? earlier + later + 1 : shorter + longer + 1) << line;
     EXPECT_GE(frames, 1);
     EXPECT_EQ(ms, (frames * 1000 + 30) / 60) << line;
-    EXPECT_GE(touch, 1);
+
+    // The best input keeps every touch's window; the line names the narrowest of them.
+    nlohmann::json checker = ReadJson(dir / "best/1-2-score.json")["checker"];
+    const nlohmann::json& windows = checker["windows"];
+    ASSERT_GE(touch, 1);
+    ASSERT_LE(static_cast<size_t>(touch), windows.size());
+    int cap = checker["windowCap"], narrowest = 2 * cap + 1;
+    for (const auto& w : windows) {
+        for (const char* side : {"earlier", "later", "shorter", "longer"}) {
+            EXPECT_GE(w[side].get<int>(), 0);
+            EXPECT_LE(w[side].get<int>(), cap);
+        }
+        EXPECT_LT(w["press"].get<long long>(), w["release"].get<long long>());
+        narrowest = std::min({narrowest, w["earlier"].get<int>() + w["later"].get<int>() + 1,
+                              w["shorter"].get<int>() + w["longer"].get<int>() + 1});
+    }
+    EXPECT_EQ(frames, narrowest);
+    const nlohmann::json& named = windows[static_cast<size_t>(touch - 1)];
+    EXPECT_EQ(named["press"], press);
+    EXPECT_EQ(named["earlier"], earlier);
+    EXPECT_EQ(named["longer"], longer);
+
+    // The window's edge is real: the touch moved to its edge still gives three stars and three pots
+    // when played from the start; one frame beyond it does not.
+    nlohmann::json rec = ReadJson(dir / "best/1-2-score.json");
+    auto playMoved = [&](int pressBy, int releaseBy, const std::string& name) {
+        nlohmann::json moved = rec;
+        for (size_t i = 0; i + 1 < moved["events"].size(); ++i)
+            if (moved["events"][i]["event"] == "pointerDown" && moved["events"][i]["frame"] == press) {
+                moved["events"][i]["frame"] = press + pressBy;
+                moved["events"][i + 1]["frame"] = moved["events"][i + 1]["frame"].get<long long>() + releaseBy;
+            }
+        std::ofstream(dir / (name + ".json")) << moved.dump();
+        Output r = Play("--headless --input " + Q(dir / (name + ".json")) + " --report " +
+                            Q(dir / (name + "-report.json")) + " --data-dir " + Q(dir / name),
+                        dir);
+        EXPECT_EQ(r.code, 0) << r.err;
+        const nlohmann::json level = ReadJson(dir / (name + "-report.json"))["sections"]["level"];
+        return level.value("outcome", "") == "finished" && level["results"].value("starsAwarded", 0) == 3 &&
+               level["results"].value("potsFound", 0) == 3;
+    };
+    // (A window that stops at a neighbouring touch has no edge of its own to try.)
+    size_t which = static_cast<size_t>(touch - 1);
+    long long release = named["release"];
+    long long nextPress = which + 1 < windows.size() ? windows[which + 1]["press"].get<long long>() : 1LL << 40;
+    long long prevRelease = which > 0 ? windows[which - 1]["release"].get<long long>() : 0;
+    if (what == "press" && later < cap && release + later + 1 < nextPress) {
+        EXPECT_TRUE(playMoved(later, later, "edge"));
+        EXPECT_FALSE(playMoved(later + 1, later + 1, "beyond"));
+    } else if (what == "press" && earlier < cap && press - earlier - 1 > prevRelease) {
+        EXPECT_TRUE(playMoved(-earlier, -earlier, "edge"));
+        EXPECT_FALSE(playMoved(-earlier - 1, -earlier - 1, "beyond"));
+    } else if (what == "hold" && longer < cap && release + longer + 1 < nextPress) {
+        EXPECT_TRUE(playMoved(0, longer, "edge"));
+        EXPECT_FALSE(playMoved(0, longer + 1, "beyond"));
+    }
 }
 
 TEST_F(LevelCheckTest, ARecordedRunReplaysFrameForFrameAndAChangedLevelIsRefused) {
