@@ -1172,7 +1172,7 @@ LevelVerdict CheckLevel(const Options& o, const std::string& level, const Search
         for (FoundRun* run : {&v.bestScore, &v.bestPots}) {
             Replayed again = PlayFromStart(ro, run->events, shared, run == &v.bestScore);
             if (!again.ok || again.score != run->score || again.stars != run->stars || again.pots != run->pots) {
-                char text[240];
+                char text[512];
                 std::snprintf(text, sizeof text,
                               "the run found (score %d, %d stars, %d pots) plays otherwise from the start "
                               "(%s, score %d, %d stars, %d pots)",
@@ -1224,7 +1224,7 @@ std::string VerdictLine(const LevelVerdict& v) {
                 }
         }
         const TouchWindow& w = v.windows[static_cast<size_t>(which)];
-        char buf[200];
+        char buf[400];
         std::snprintf(buf, sizeof buf, "%d frames (%s), the %s of touch %d at frame %lld (press -%d/+%d, hold -%d/+%d)%s",
                       narrowest, Ms(narrowest).c_str(), how, which + 1, w.touch.press, w.earlier, w.later, w.shorter,
                       w.longer, narrowest >= 2 * v.windowCap + 1 ? " or more" : "");
