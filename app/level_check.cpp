@@ -1120,6 +1120,7 @@ LevelVerdict CheckLevel(const Options& o, const std::string& level, const Search
                         const std::string& workDir) {
     auto started = steady::now();
     BecomeReaper();
+    signal(SIGPIPE, SIG_IGN);  // an order to a point that has gone fails; it does not end the checker
     LevelVerdict v;
     v.level = level;
     v.windowCap = s.windowCap;

@@ -139,6 +139,8 @@ void Services::NoteScene(long long frame) {
 }
 
 void Services::NoteLevel() {
+    // Only a recording, or a replay of one, needs the levels' maps.
+    if (options_.record.empty() && !script_.header().contains("levels")) return;
     const auto& sections = engine::RunReport::Sections();
     auto level = sections.find("level");
     if (level == sections.end()) return;
@@ -147,9 +149,10 @@ void Services::NoteLevel() {
     std::string key = which + "#" + std::to_string(played != sections.end() ? played->size() : 0);
     if (which.empty() || key == levelSeen_) return;
     levelSeen_ = key;
-    const nlohmann::json& recorded = script_.header().value("levels", nlohmann::json::object());
-    bool wanted = !options_.record.empty() || recorded.contains(which);
-    if (!wanted) return;
+    static const nlohmann::json kNone = nlohmann::json::object();
+    auto levels = script_.header().find("levels");
+    const nlohmann::json& recorded = levels != script_.header().end() ? *levels : kNone;
+    if (options_.record.empty() && !recorded.contains(which)) return;
     LevelMap map = ActiveLevelMap();
     recorder_.NoteLevel(map);
     if (auto it = recorded.find(which); it != recorded.end() && it->is_string() && *it != map.hash)
