@@ -11,6 +11,8 @@
 
 #include "app/run.h"
 #include "engine/core/frame_phases.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/run_report.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/renderer.h"
@@ -170,6 +172,17 @@ void Simulate(Player& player, long long frames) {
     }
 }
 
+// Scene objects of the open scene, and how many of them are active in the hierarchy.
+void PrintObjects(engine::Engine& e, const char* level) {
+    long long all = 0, active = 0;
+    e.ActiveScene().ForEach([&](const engine::GameObject& o) {
+        ++all;
+        if (o.activeInHierarchy()) ++active;
+    });
+    std::printf("bench level objects: %lld in the scene of level %s, %lld of them active\n", all, level,
+                active);
+}
+
 // Times `n` runs of `fn` and returns the median in milliseconds.
 template <class Fn>
 double MedianMs(int n, Fn&& fn) {
@@ -213,6 +226,7 @@ int RunBench(Options o, clock::time_point startedAt) {
     }
     std::printf("bench level load: %.1f ms from the request to the first frame of level %s\n", load,
                 kDensestLevel);
+    PrintObjects(e, kDensestLevel);
     Simulate(player, frames);
     for (int i = 0; i < 60; ++i) player.Tick();  // a second of the results
     double next = LoadLevel(player, kNextLevel);

@@ -68,6 +68,8 @@ TEST(BenchRun, PrintsOneLinePerFigureAndLeavesNoFolderBehind) {
         "bench preference write: median ",
         "bench save: median ",
     };
+    // Counts are whole numbers.
+    const std::string objects = "bench level objects: ";
     std::istringstream lines(out);
     std::vector<std::string> seen;
     for (std::string line; std::getline(lines, line);) seen.push_back(line);
@@ -80,6 +82,14 @@ TEST(BenchRun, PrintsOneLinePerFigureAndLeavesNoFolderBehind) {
         }
         EXPECT_EQ(found, 1) << figure << "\n" << out;
     }
+    int objectLines = 0;
+    for (const std::string& line : seen) {
+        if (line.rfind(objects, 0) != 0) continue;
+        ++objectLines;
+        const std::string rest = line.substr(objects.size());
+        EXPECT_TRUE(!rest.empty() && rest[0] >= '1' && rest[0] <= '9' && rest.find(" in the scene of level 1-1, ") != std::string::npos) << line;
+    }
+    EXPECT_EQ(objectLines, 1) << out;
     EXPECT_NE(out.find("game s per wall s"), std::string::npos) << out;
     for (const auto& entry : fs::directory_iterator(fs::current_path()))
         EXPECT_EQ(entry.path().filename().string().rfind("bramble-bench-", 0), std::string::npos)
