@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
+#include <system_error>
 
 #include "engine/content/content_loader.h"
 #include "engine/core/field_traits.h"
@@ -22,7 +24,7 @@ struct Tile {
 
 class Converter {
   public:
-    Converter(fs::path file) : file_(std::move(file)) {}
+    Converter(fs::path file, TiledMap::Layout layout) : file_(std::move(file)), layout_(layout) {}
 
     json Run(const json& map, const std::string& name) {
         LoadPivots();
@@ -267,57 +269,92 @@ class Converter {
         Require(data.size() == static_cast<size_t>(w) * static_cast<size_t>(h), place,
                 "tile data has " + std::to_string(data.size()) + " cells, expected width x height");
         bool collider = !props.contains("collider") || props["collider"] == true;
-        for (int row = 0; row < h; ++row) {
-            int runStart = -1;
-            float runHeight = 0;
-            for (int col = 0; col <= w; ++col) {
-                std::uint32_t gid = 0;
-                if (col < w) {
-                    const json& cell = data[static_cast<size_t>(row * w + col)];
-                    Require(cell.is_number_unsigned(), place, "tile data must be tile numbers");
-                    gid = cell.get<std::uint32_t>();
-                }
-                if (gid != 0) {
-                    const Tile& t = TileOf(gid, place);
-                    // Tiled stands each picture on the bottom-left corner of its cell.
-                    float left = offX + static_cast<float>(col) * tileW_;
-                    float bottom = offY + (static_cast<float>(row) + 1) * tileH_;
-                    json tile = {
-                        {"name", t.sprite + " " + std::to_string(col) + "," + std::to_string(row)},
-                        {"position", PicturePosition(t.sprite, left, bottom, t.width, t.height)},
-                        {"components", json::array({SpriteComponent(t.sprite, props, (gid & kFlipH) != 0,
-                                                                    (gid & kFlipV) != 0)})}};
-                    obj["children"].push_back(tile);
-                    if (runStart < 0) runStart = col, runHeight = 0;
-                    runHeight = std::max(runHeight, std::min(t.height, tileH_));
-                } else if (runStart >= 0) {
-                    if (collider) {
-                        float x0 = offX + static_cast<float>(runStart) * tileW_;
-                        float x1 = offX + static_cast<float>(col) * tileW_;
-                        // The box covers the run's pictures, which stand on the bottom of their cells.
-                        float bottom = offY + static_cast<float>(row + 1) * tileH_;
-                        json box = {
-                            {"name", "ground " + std::to_string(runStart) + "-" + std::to_string(col - 1) +
-                                         "," + std::to_string(row)},
-                            {"position", World((x0 + x1) / 2, bottom - runHeight / 2)},
-                            {"components", json::array({{{"type", "BoxCollider2D"},
-                                                         {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
-                        if (props.contains("tag")) box["tag"] = props["tag"];
-                        if (props.contains("layer")) box["layer"] = props["layer"];
-                        if (props.value("oneWay", false)) box["components"][0]["oneWay"] = true;
-                        // The run is in its tiles' draw layer too (a renderer with no picture), so
-                        // what lands on it can tell which layer of the map it stands in.
-                        if (props.contains("sortingLayer")) {
-                            json layerOnly = SpriteComponent("", props, false, false);
-                            layerOnly.erase("sprite");
-                            box["components"].push_back(layerOnly);
-                        }
-                        obj["children"].push_back(box);
+        const bool perTile = layout_ == TiledMap::Layout::PerTile;
+        // One chunk per band of rows across the whole layer: a band keeps the row-by-row order
+        // in which the tiles are drawn (pictures taller or wider than a cell overlap the same way),
+        // and every run of a row stays in one band.
+        for (int band = 0; band < h; band += TiledMap::kChunkRows) {
+            const int bandEnd = std::min(h, band + TiledMap::kChunkRows);
+            json chunk = {{"type", "TileChunkRenderer"}, {"sprites", json::array()}, {"tiles", json::array()}};
+            if (props.contains("sortingLayer")) chunk["sortingLayerName"] = props["sortingLayer"];
+            if (props.contains("sortingOrder")) chunk["sortingOrder"] = props["sortingOrder"];
+            std::map<std::string, size_t> spriteIndex;
+            json boxes = json::array();
+            for (int row = band; row < bandEnd; ++row) {
+                int runStart = -1;
+                float runHeight = 0;
+                for (int col = 0; col <= w; ++col) {
+                    std::uint32_t gid = 0;
+                    if (col < w) {
+                        const json& cell = data[static_cast<size_t>(row * w + col)];
+                        Require(cell.is_number_unsigned(), place, "tile data must be tile numbers");
+                        gid = cell.get<std::uint32_t>();
                     }
-                    runStart = -1;
+                    if (gid != 0) {
+                        const Tile& t = TileOf(gid, place);
+                        // Tiled stands each picture on the bottom-left corner of its cell.
+                        float left = offX + static_cast<float>(col) * tileW_;
+                        float bottom = offY + (static_cast<float>(row) + 1) * tileH_;
+                        json position = PicturePosition(t.sprite, left, bottom, t.width, t.height);
+                        bool flipX = (gid & kFlipH) != 0, flipY = (gid & kFlipV) != 0;
+                        if (perTile) {
+                            json tile = {
+                                {"name", t.sprite + " " + std::to_string(col) + "," + std::to_string(row)},
+                                {"position", position},
+                                {"components", json::array({SpriteComponent(t.sprite, props, flipX, flipY)})}};
+                            obj["children"].push_back(tile);
+                        } else {
+                            auto [at, added] = spriteIndex.try_emplace(t.sprite, spriteIndex.size());
+                            if (added) chunk["sprites"].push_back(t.sprite);
+                            json tile = json::array({at->second, position[0], position[1]});
+                            if (int flips = (flipX ? 1 : 0) | (flipY ? 2 : 0)) tile.push_back(flips);
+                            chunk["tiles"].push_back(tile);
+                        }
+                        if (runStart < 0) runStart = col, runHeight = 0;
+                        runHeight = std::max(runHeight, std::min(t.height, tileH_));
+                    } else if (runStart >= 0) {
+                        if (collider) {
+                            json box = RunBox(props, runStart, col, row, runHeight, offX, offY);
+                            if (perTile)
+                                obj["children"].push_back(box);
+                            else
+                                boxes.push_back(box);
+                        }
+                        runStart = -1;
+                    }
                 }
             }
+            if (!chunk["tiles"].empty())
+                obj["children"].push_back(
+                    {{"name", "tiles " + std::to_string(band) + "-" + std::to_string(bandEnd - 1)},
+                     {"components", json::array({chunk})}});
+            for (auto& box : boxes) obj["children"].push_back(box);
         }
+    }
+
+    // The solid box of the run of tiles from `runStart` to `end` - 1 in `row`.
+    json RunBox(const json& props, int runStart, int end, int row, float runHeight, float offX,
+                float offY) const {
+        float x0 = offX + static_cast<float>(runStart) * tileW_;
+        float x1 = offX + static_cast<float>(end) * tileW_;
+        // The box covers the run's pictures, which stand on the bottom of their cells.
+        float bottom = offY + static_cast<float>(row + 1) * tileH_;
+        json box = {{"name", "ground " + std::to_string(runStart) + "-" + std::to_string(end - 1) + "," +
+                                 std::to_string(row)},
+                    {"position", World((x0 + x1) / 2, bottom - runHeight / 2)},
+                    {"components",
+                     json::array({{{"type", "BoxCollider2D"}, {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
+        if (props.contains("tag")) box["tag"] = props["tag"];
+        if (props.contains("layer")) box["layer"] = props["layer"];
+        if (props.value("oneWay", false)) box["components"][0]["oneWay"] = true;
+        // The run is in its tiles' draw layer too (a renderer with no picture), so what lands on
+        // it can tell which layer of the map it stands in.
+        if (props.contains("sortingLayer")) {
+            json layerOnly = SpriteComponent("", props, false, false);
+            layerOnly.erase("sprite");
+            box["components"].push_back(layerOnly);
+        }
+        return box;
     }
 
     json Object(const json& o, const json& layerProps, const std::string& layerPlace, float offX,
@@ -373,6 +410,7 @@ class Converter {
     }
 
     fs::path file_;
+    TiledMap::Layout layout_;
     float tileW_ = 100, tileH_ = 100, mapHeightPx_ = 0, mapWidthPx_ = 0, ppu_ = 100;
     std::map<std::uint32_t, Tile> tiles_;
     std::map<std::string, std::pair<float, float>> pivots_;
@@ -380,7 +418,7 @@ class Converter {
 
 }  // namespace
 
-TiledMap TiledMap::Convert(const fs::path& file, const std::string& name) {
+TiledMap TiledMap::Convert(const fs::path& file, const std::string& name, Layout layout) {
     json map;
     std::string error;
     if (!ReadJsonFile(file, map, error)) throw ContentError(error);
@@ -388,20 +426,62 @@ TiledMap TiledMap::Convert(const fs::path& file, const std::string& name) {
     out.name = name;
     out.file = file;
     try {
-        out.description = Converter(file).Run(map, name);
+        out.description = Converter(file, layout).Run(map, name);
     } catch (const json::exception& e) {
         throw ContentError(file.string() + ": " + e.what());
     }
     return out;
 }
 
+namespace {
+
+// Converted maps by file, with the file's size and time when it was read.
+struct MapCache {
+    struct Entry {
+        std::uintmax_t size = 0;
+        fs::file_time_type time;
+        std::shared_ptr<const TiledMap> map;
+    };
+    std::mutex mutex;
+    std::map<fs::path, Entry> entries;
+    int conversions = 0;
+};
+MapCache& Cache() {
+    static MapCache cache;
+    return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const TiledMap> TiledMap::Read(const std::string& name) {
+    fs::path file = Assets::ContentRoot() / "maps" / (name + ".json");
+    std::error_code sizeError, timeError;
+    std::uintmax_t size = fs::file_size(file, sizeError);
+    fs::file_time_type time = fs::last_write_time(file, timeError);
+    MapCache& cache = Cache();
+    // One lock over the conversion too: two threads asking for one map convert it once.
+    std::lock_guard lock(cache.mutex);
+    if (!sizeError && !timeError)
+        if (auto it = cache.entries.find(file);
+            it != cache.entries.end() && it->second.size == size && it->second.time == time)
+            return it->second.map;
+    auto m = std::make_shared<TiledMap>(Convert(file, name));
+    ++cache.conversions;
+    ContentLoader::Check(m->description, m->file.string(), "");
+    if (!sizeError && !timeError) cache.entries[file] = {size, time, m};
+    return m;
+}
+
+int TiledMap::Conversions() {
+    MapCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    return cache.conversions;
+}
+
 void TiledMap::RegisterLoader() {
     Assets::RegisterLoader("map", [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
         try {
-            auto m =
-                std::make_shared<TiledMap>(Convert(Assets::ContentRoot() / "maps" / (name + ".json"), name));
-            ContentLoader::Check(m->description, m->file.string(), "");
-            return m;
+            return std::const_pointer_cast<TiledMap>(Read(name));
         } catch (const ContentError& e) {
             error = e.what();
             return nullptr;

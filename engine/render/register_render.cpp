@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/font.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/tile_chunk_renderer.h"
 
 namespace engine {
 
@@ -18,12 +19,21 @@ BRAMBLE_COMPONENT(SpriteRenderer) {
         .Field("size", &SpriteRenderer::size);
 }
 
+BRAMBLE_COMPONENT(TileChunkRenderer) {
+    r.Field("sprites", &TileChunkRenderer::sprites)
+        .Field("tiles", &TileChunkRenderer::tiles)
+        .Field("color", &TileChunkRenderer::color)
+        .Field("sortingLayerName", &TileChunkRenderer::sortingLayerName)
+        .Field("sortingOrder", &TileChunkRenderer::sortingOrder);
+}
+
 BRAMBLE_COMPONENT(Camera) {
     r.Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);
 }
 
 void RegisterRenderComponents() {
     BRAMBLE_REGISTER(SpriteRenderer);
+    BRAMBLE_REGISTER(TileChunkRenderer);
     BRAMBLE_REGISTER(Camera);
     RegisterSpriteLoader();
     RegisterFontLoader();

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-/// Registers the drawing components (SpriteRenderer, Camera) and the "sprite" and "font" asset
+/// Registers the drawing components (SpriteRenderer, TileChunkRenderer, Camera) and the "sprite" and "font" asset
 /// loaders. The app calls it once at start; tests call it before loading content that names them.
 void RegisterRenderComponents();
 

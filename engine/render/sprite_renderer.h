@@ -42,7 +42,7 @@ class SpriteRenderer : public Component {
     /// Axis-aligned bounds of the drawn area in the world (ignores rotation beyond its box).
     Rect Bounds() const;
     /// Submits this renderer's picture to the frame's draw list (the renderer calls it).
-    void Submit() const;
+    virtual void Submit() const;
 
     /// Enabled renderers are listed for drawing.
     void OnEnable() override;

@@ -24,23 +24,35 @@ const nlohmann::json* Child(const nlohmann::json& obj, const std::string& name) 
     return nullptr;
 }
 
-TEST(TiledMapTest, TileLayersBecomeSpritesAndOneSolidBoxPerRunOfTiles) {
+TEST(TiledMapTest, TileLayersBecomeChunksOfTilesAndOneSolidBoxPerRunOfTiles) {
     Assets::SetContentRoot(kMaps.parent_path());  // its art/sprites.json gives the coin a bottom pivot
     TiledMap map = TiledMap::Convert(kMaps / "small.json", "small");
     const auto& root = map.description;
     EXPECT_EQ(root["name"], "small");
     const nlohmann::json* ground = Child(root, "Ground");
     ASSERT_NE(ground, nullptr);
-    // Two tiles at the bottom left, one flipped coin tile at the right: 3 sprites, 2 boxes.
-    const nlohmann::json* tile = Child(*ground, "ground_top 0,2");
-    ASSERT_NE(tile, nullptr);
-    ExpectNear(tile->at("position"), {0.5, 0.5, 0});  // y up from the map's bottom
-    EXPECT_EQ(tile->at("components")[0]["sortingLayerName"], "Platform_Layer");
-    const nlohmann::json* flipped = Child(*ground, "coin 3,2");
-    ASSERT_NE(flipped, nullptr);
-    EXPECT_EQ(flipped->at("components")[0]["flipX"], true);
-    // A 60 px picture standing on the bottom of its cell, its pivot at its bottom centre.
-    ExpectNear(flipped->at("position"), {3.3, 0.0, 0});
+    // Two tiles at the bottom left, one flipped coin tile at the right: one chunk of 3 tiles
+    // drawn by one renderer, then 2 boxes.
+    ASSERT_EQ(ground->at("children").size(), 3u) << *ground;
+    const nlohmann::json* chunkObject = Child(*ground, "tiles 0-2");
+    ASSERT_NE(chunkObject, nullptr);
+    EXPECT_EQ(&ground->at("children")[0], chunkObject);  // the chunk comes before its rows' boxes
+    ASSERT_EQ(chunkObject->at("components").size(), 1u);
+    const nlohmann::json& chunk = chunkObject->at("components")[0];
+    EXPECT_EQ(chunk["type"], "TileChunkRenderer");
+    EXPECT_EQ(chunk["sortingLayerName"], "Platform_Layer");
+    EXPECT_EQ(chunk["sprites"], nlohmann::json::array({"ground_top", "coin"}));
+    const nlohmann::json& tiles = chunk["tiles"];
+    ASSERT_EQ(tiles.size(), 3u) << tiles;
+    // [sprite, x, y (y up from the map's bottom), flips]: in the row's order.
+    EXPECT_EQ(tiles[0][0], 0);
+    ExpectNear(nlohmann::json::array({tiles[0][1], tiles[0][2]}), {0.5, 0.5});
+    EXPECT_EQ(tiles[0].size(), 3u);  // not mirrored
+    ExpectNear(nlohmann::json::array({tiles[1][1], tiles[1][2]}), {1.5, 0.5});
+    // A 60 px picture standing on the bottom of its cell, its pivot at its bottom centre, mirrored.
+    EXPECT_EQ(tiles[2][0], 1);
+    ExpectNear(nlohmann::json::array({tiles[2][1], tiles[2][2]}), {3.3, 0.0});
+    EXPECT_EQ(tiles[2][3], 1);
     const nlohmann::json* run = Child(*ground, "ground 0-1,2");
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->at("tag"), "platform");
@@ -55,6 +67,52 @@ TEST(TiledMapTest, TileLayersBecomeSpritesAndOneSolidBoxPerRunOfTiles) {
     ASSERT_NE(shortRun, nullptr);  // as tall as its 60 px picture, on the cell's bottom
     ExpectNear(shortRun->at("components")[0]["size"], {1.0, 0.6});
     ExpectNear(shortRun->at("position"), {3.5, 0.3, 0});
+
+    // The plain form: one object per tile, each a SpriteRenderer, with the same boxes.
+    TiledMap plain = TiledMap::Convert(kMaps / "small.json", "small", TiledMap::Layout::PerTile);
+    const nlohmann::json* plainGround = Child(plain.description, "Ground");
+    ASSERT_NE(plainGround, nullptr);
+    const nlohmann::json* tile = Child(*plainGround, "ground_top 0,2");
+    ASSERT_NE(tile, nullptr);
+    ExpectNear(tile->at("position"), {0.5, 0.5, 0});
+    EXPECT_EQ(tile->at("components")[0]["sortingLayerName"], "Platform_Layer");
+    const nlohmann::json* flipped = Child(*plainGround, "coin 3,2");
+    ASSERT_NE(flipped, nullptr);
+    EXPECT_EQ(flipped->at("components")[0]["flipX"], true);
+    ExpectNear(flipped->at("position"), {3.3, 0.0, 0});
+    ASSERT_NE(Child(*plainGround, "ground 0-1,2"), nullptr);
+    EXPECT_EQ(*Child(*plainGround, "ground 0-1,2"), *run);
+    EXPECT_EQ(*Child(*plainGround, "ground 3-3,2"), *shortRun);
+}
+
+TEST(TiledMapTest, ALayerTallerThanAChunkIsSplitIntoBandsOfRowsEachWithItsOwnBoxes) {
+    TempFolder temp("bramble-tiled");
+    const int rows = TiledMap::kChunkRows + 3;
+    // One tile at the left of every row, a run of two in the last row.
+    nlohmann::json data = nlohmann::json::array();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 3; ++c) data.push_back(c == 0 || (r == rows - 1 && c == 1) ? 1 : 0);
+    nlohmann::json map = {
+        {"width", 3}, {"height", rows}, {"tilewidth", 100}, {"tileheight", 100},
+        {"tilesets", {{{"firstgid", 1}, {"tiles", {{{"id", 0}, {"image", "ground_top.png"}}}}}}},
+        {"layers", {{{"type", "tilelayer"}, {"name", "Tall"}, {"width", 3}, {"height", rows}, {"data", data}}}}};
+    auto file = temp.folder / "tall.json";
+    std::ofstream(file) << map.dump();
+    TiledMap converted = TiledMap::Convert(file, "tall");
+    const nlohmann::json* tall = Child(converted.description, "Tall");
+    ASSERT_NE(tall, nullptr);
+    std::vector<std::string> names;
+    for (auto& c : tall->at("children")) names.push_back(c["name"]);
+    std::vector<std::string> want = {"tiles 0-" + std::to_string(TiledMap::kChunkRows - 1)};
+    for (int r = 0; r < TiledMap::kChunkRows; ++r) want.push_back("ground 0-0," + std::to_string(r));
+    want.push_back("tiles " + std::to_string(TiledMap::kChunkRows) + "-" + std::to_string(rows - 1));
+    for (int r = TiledMap::kChunkRows; r < rows - 1; ++r) want.push_back("ground 0-0," + std::to_string(r));
+    want.push_back("ground 0-1," + std::to_string(rows - 1));
+    EXPECT_EQ(names, want);
+    // The second band's first tile is the top-left one of row kChunkRows (y up from the bottom).
+    const auto& second = Child(*tall, want[static_cast<size_t>(TiledMap::kChunkRows) + 1])->at("components")[0];
+    EXPECT_EQ(second["tiles"].size(), 4u);
+    EXPECT_NEAR(second["tiles"][0][2].get<double>(), rows - TiledMap::kChunkRows - 0.5, 1e-5);
 }
 
 TEST(TiledMapTest, ObjectsWithATypeOrClassAreTemplateCopiesWithTheirProperties) {
