@@ -162,6 +162,61 @@ void ApplySet(const json& set, GameObject& o, BuildContext& ctx) {
     }
 }
 
+// Builds map `m`'s layers as children of `o` and applies the map's own properties to o's
+// components; `ctx.path` is o's path.
+void BuildMap(const TiledMap& m, Scene& scene, GameObject& o, BuildContext& ctx) {
+    const std::string path = ctx.path, savedFile = ctx.file;
+    GameObject* savedTop = ctx.top;
+    ctx.file = m.file.string();
+    ctx.top = &o;
+    for (auto& child : m.description["children"]) {
+        BuildObject(child, scene, &o.transform(), ctx, false);
+        ctx.current = &o;
+        ctx.path = path;
+    }
+    // The map's own properties set fields of this object's components (a map's MapScript).
+    if (auto set = m.description.find("set"); set != m.description.end()) ApplySet(*set, o, ctx);
+    ctx.current = &o;
+    ctx.file = savedFile;
+    ctx.top = savedTop;
+}
+
+void CheckSubtree(GameObject& root, const std::string& file);
+
+// Leaves map `m` of the inactive object `o` (described by `d`) to be built when `o` is first
+// activated, with the same result as building it now: its layers, the map's properties, then
+// the description's own "set" again, which comes after the map's properties.
+void DeferMap(std::shared_ptr<const TiledMap> m, const json& d, GameObject& o, BuildContext& ctx) {
+    json set = d.contains("set") && m->description.contains("set") ? d["set"] : json();
+    Ref<GameObject> top = ctx.top ? ctx.top->SelfRef() : Ref<GameObject>();
+    o.BuildWhenActivated([m = std::move(m), set = std::move(set), top, file = ctx.file,
+                          path = ctx.path](GameObject& self) {
+        BuildContext lazy;
+        lazy.file = file;
+        lazy.path = path;
+        lazy.scene = self.scene();
+        lazy.current = &self;
+        lazy.top = top ? top.get() : &self;
+        try {
+            if (!lazy.scene) throw ContentError(file + ": " + path + ": the map's object is in no scene");
+            BuildMap(*m, *lazy.scene, self, lazy);
+            if (!set.is_null()) ApplySet(set, self, lazy);
+            for (size_t i = 0; i < lazy.fixups.size(); ++i) lazy.fixups[i]();
+            CheckSubtree(self, m->file.string());
+        } catch (const std::exception& e) {
+            // The content was checked when the scene was read; what is left is a reference that
+            // does not resolve, as fatal as it would have been at load.
+            std::string what = dynamic_cast<const ContentError*>(&e)
+                                   ? std::string(e.what())
+                                   : lazy.file + ": " + lazy.path + ": " + e.what();
+            if (Engine::Exists())
+                Engine::Get().SetFatalError(what);
+            else
+                Log::Error(what);
+        }
+    });
+}
+
 GameObject* BuildFromTemplate(const json& d, Scene& scene, Transform* parent, BuildContext& ctx) {
     std::string name = d["template"].get<std::string>();
     std::string error;
@@ -206,7 +261,8 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
             ctx.current = o;
             SetFields(c, comp, *type, ctx);
         }
-    // A level map made in Tiled: its layers become children of this object.
+    // A level map made in Tiled: its layers become children of this object. A map that starts
+    // inactive (one level map among many) is built when it is first activated instead.
     if (auto it = d.find("map"); it != d.end()) {
         std::string error;
         std::shared_ptr<const TiledMap> m;
@@ -215,20 +271,10 @@ GameObject* BuildObject(const json& d, Scene& scene, Transform* parent, BuildCon
                 m = found->second;
         if (!m) m = Assets::Load<TiledMap>(it->get<std::string>(), error);  // a map inside a template
         if (!m) Fail(ctx.file, ctx.path, error);
-        std::string savedFile = ctx.file;
-        GameObject* savedTop = ctx.top;
-        ctx.file = m->file.string();
-        ctx.top = o;
-        for (auto& child : m->description["children"]) {
-            BuildObject(child, scene, &o->transform(), ctx, false);
-            ctx.current = o;
-            ctx.path = parentPath.empty() ? o->name : parentPath + "/" + o->name;
-        }
-        // The map's own properties set fields of this object's components (a map's MapScript).
-        if (auto set = m->description.find("set"); set != m->description.end()) ApplySet(*set, *o, ctx);
-        ctx.current = o;
-        ctx.file = savedFile;
-        ctx.top = savedTop;
+        if (!o->activeSelf() && !d.contains("children"))
+            DeferMap(m, d, *o, ctx);
+        else
+            BuildMap(*m, scene, *o, ctx);
     }
     if (auto it = d.find("children"); it != d.end())
         for (auto& child : *it) {
@@ -253,6 +299,19 @@ std::string ObjectPath(const GameObject& o) {
 void CheckBuiltComponents(Scene& scene, const std::string& file) {
     std::vector<GameObject*> all;
     scene.ForEach([&](GameObject& o) { all.push_back(&o); });
+    for (GameObject* o : all)
+        for (auto& c : o->Components()) try {
+                c->CheckContent();
+            } catch (const ContentError& e) {
+                throw ContentError(file + ": " + ObjectPath(*o) + ", " + c->TypeName() + ": " + e.what());
+            }
+}
+
+/// Lets every component of `root`'s subtree refuse content it cannot use.
+void CheckSubtree(GameObject& root, const std::string& file) {
+    std::vector<GameObject*> all{&root};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (auto* child : all[i]->transform().Children()) all.push_back(&child->gameObject());
     for (GameObject* o : all)
         for (auto& c : o->Components()) try {
                 c->CheckContent();
@@ -325,9 +384,9 @@ void ContentLoader::Check(const json& obj, const std::string& file, const std::s
         if (!it->is_string()) Fail(file, path, "\"map\" must be the name of a map in maps/");
         auto mfile = Assets::ContentRoot() / "maps" / (it->get<std::string>() + ".json");
         if (!std::filesystem::exists(mfile)) Fail(file, path, "no map \"" + it->get<std::string>() + "\"");
-        // The map's own objects are checked with the map's file name, where the mistake is.
-        auto m = std::make_shared<TiledMap>(TiledMap::Convert(mfile, it->get<std::string>()));
-        Check(m->description, m->file.string(), "");
+        // The map's own objects are checked with the map's file name, where the mistake is; a
+        // map is converted and checked once, then shared by every scene that names it.
+        auto m = TiledMap::Read(it->get<std::string>());
         if (maps) (*maps)[m->name] = std::move(m);
     }
     if (auto it = obj.find("set"); it != obj.end() && !it->is_object())

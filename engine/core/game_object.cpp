@@ -26,9 +26,17 @@ bool GameObject::IsDestroying() const {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
+    if (active) BuildPending();
     bool was = activeInHierarchy();
     activeSelf_ = active;
     OnHierarchyActiveChanged(was);
+}
+
+void GameObject::BuildPending() {
+    if (!pendingBuild_) return;
+    auto build = std::move(pendingBuild_);
+    pendingBuild_ = nullptr;
+    build(*this);
 }
 
 void GameObject::OnHierarchyActiveChanged(bool wasActive) {

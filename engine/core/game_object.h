@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ class GameObject {
     /// Activates or deactivates; activation runs pending Awake/OnEnable, Start follows before the
     /// next update.
     void SetActive(bool active);
+    /// Work that makes this inactive object's children, run once when it is first activated,
+    /// before any of its hooks (a level map builds its layers only when it is played).
+    void BuildWhenActivated(std::function<void(GameObject&)> build) { pendingBuild_ = std::move(build); }
+    /// True while such work waits.
+    bool HasPendingBuild() const { return static_cast<bool>(pendingBuild_); }
+    /// Runs the waiting work now, if any (SetActive(true) does it).
+    void BuildPending();
     /// True if `tag` equals the object's tag.
     bool CompareTag(std::string_view t) const { return tag == t; }
 
@@ -117,6 +125,7 @@ class GameObject {
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> token_;
     Scene* scene_ = nullptr;
+    std::function<void(GameObject&)> pendingBuild_;
     bool activeSelf_ = true;
     bool destroyRequested_ = false;
 };
