@@ -2,14 +2,18 @@
 // and the one-line errors of broken files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/content/content_loader.h"
+#include "engine/content/tiled_map.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/render/register_render.h"
 #include "tests/support/temp_folder.h"
 
 namespace engine {
@@ -216,6 +220,153 @@ INSTANTIATE_TEST_SUITE_P(
         std::string n = param.param.file;
         return n.substr(0, n.find('.'));
     });
+
+// ---- level maps built when first played ---------------------------------------------------
+
+// A small level map: two tiles, and a marker whose label names the map; the map's properties
+// point the holder's Probe at the marker and give it a label.
+nlohmann::json LevelMap(const std::string& label, const std::string& target = "./Things/Marker") {
+    nlohmann::json m = nlohmann::json::parse(R"({"width": 3, "height": 2, "tilewidth": 100, "tileheight": 100,
+        "tilesets": [{"firstgid": 1, "tiles": [{"id": 0, "image": "ground_top.png"}]}],
+        "layers": [
+          {"type": "tilelayer", "name": "Ground", "width": 3, "height": 2, "data": [0, 0, 0, 1, 1, 0],
+           "properties": [{"name": "collider", "type": "bool", "value": false}]},
+          {"type": "objectgroup", "name": "Things",
+           "objects": [{"id": 1, "name": "Marker", "x": 50, "y": 50, "point": true}]}]})");
+    m["properties"] = {{{"name", "Probe.target"}, {"type", "string"}, {"value", target}},
+                       {{"name", "Probe.label"}, {"type", "string"}, {"value", label + " by the map"}}};
+    m["layers"][1]["objects"][0]["properties"] = {
+        {{"name", "Probe.label"}, {"type", "string"}, {"value", label + " marker"}}};
+    return m;
+}
+
+// Names and component types of a subtree, depth first.
+std::vector<std::string> Shape(GameObject& root) {
+    std::vector<std::string> out;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        std::string line = o->name + ":";
+        for (auto& c : o->Components()) line += " " + c->TypeName();
+        out.push_back(line);
+        auto& kids = o->transform().Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    return out;
+}
+
+class LevelMapsTest : public ScenesTest {
+  protected:
+    void SetUp() override {
+        ScenesTest::SetUp();
+        RegisterRenderComponents();
+        namespace fs = std::filesystem;
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "maps");
+        fs::create_directories(dir / "art");
+        fs::copy_file(kFixtures / "content/project.json", dir / "project.json");
+        fs::copy(kFixtures / "content/templates", dir / "templates", fs::copy_options::recursive);
+        fs::copy_file(std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content/art/ground_top.png",
+                      dir / "art/ground_top.png");
+        for (const char* name : {"a", "b", "c"}) Write("maps/" + std::string(name) + ".json", LevelMap(name));
+        // Three maps, each waiting for its turn, and one played at once; the scene's own "set"
+        // comes after the map's properties.
+        nlohmann::json maps = nlohmann::json::array();
+        for (const char* name : {"A", "B", "C"}) {
+            std::string lower(1, static_cast<char>(name[0] - 'A' + 'a'));
+            maps.push_back({{"name", name},
+                            {"map", lower},
+                            {"active", false},
+                            {"components", {{{"type", "Probe"}, {"label", name}}}},
+                            {"set", {{"Probe", {{"speed", 3}, {"label", std::string(name) + " by the scene"}}}}}});
+        }
+        maps.push_back({{"name", "Played"},
+                        {"map", "b"},
+                        {"components", {{{"type", "Probe"}, {"label", "Played"}}}},
+                        {"set", {{"Probe", {{"speed", 3}}}}}});
+        Write("scenes/Levels.json", {{"objects", {{{"name", "Maps"}, {"children", maps}}}}});
+        Assets::SetContentRoot(dir);
+    }
+    void Write(const std::string& file, const nlohmann::json& j) { std::ofstream(dir / file) << j.dump(1); }
+    GameObject& Map(const std::string& name) {
+        GameObject* o = engine.ActiveScene().FindPath("Maps/" + name);
+        EXPECT_NE(o, nullptr) << name;
+        return *o;
+    }
+    size_t Count(const std::string& event) const {
+        return static_cast<size_t>(std::count(gProbeEvents.begin(), gProbeEvents.end(), event));
+    }
+
+    TempFolder temp{"bramble-maps"};
+    std::filesystem::path dir = temp.folder;
+};
+
+TEST_F(LevelMapsTest, AMapWaitingForItsTurnIsBuiltWhenFirstActivatedAsItWouldHaveBeenAtLoad) {
+    const int before = TiledMap::Conversions();
+    ASSERT_TRUE(engine.LoadScene("Levels")) << engine.FatalError();
+    EXPECT_EQ(TiledMap::Conversions() - before, 3);  // a, b, c: b once for two objects
+    for (const char* name : {"A", "B", "C"}) {
+        EXPECT_EQ(Map(name).transform().ChildCount(), 0) << name;
+        EXPECT_TRUE(Map(name).HasPendingBuild()) << name;
+    }
+    GameObject& played = Map("Played");
+    ASSERT_EQ(played.transform().ChildCount(), 2);
+    EXPECT_EQ(Count("b marker.Awake"), 1u);  // the played map's own marker only
+    EXPECT_EQ(Count("a marker.Awake") + Count("c marker.Awake"), 0u);
+
+    GameObject& b = Map("B");
+    b.SetActive(true);
+    EXPECT_FALSE(b.HasPendingBuild());
+    EXPECT_EQ(Shape(b), [&] {
+        auto s = Shape(played);
+        s[0] = "B:" + s[0].substr(s[0].find(':') + 1);
+        return s;
+    }());
+    auto* probe = b.GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    Transform* marker = b.transform().Find("Things/Marker");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(probe->target.get(), &marker->gameObject());  // its own marker, not the played copy's
+    EXPECT_EQ(played.GetComponent<Probe>()->label, "b by the map");
+    EXPECT_EQ(probe->label, "B by the scene");  // the scene's "set" still comes last
+    EXPECT_EQ(probe->speed, 3);
+    EXPECT_EQ(Count("b marker.Awake"), 2u);  // woken with its map
+    EXPECT_TRUE(Map("A").HasPendingBuild());
+    EXPECT_TRUE(Map("C").HasPendingBuild());
+    EXPECT_EQ(Map("C").transform().ChildCount(), 0);
+
+    // Playing again (the scene read and built anew) converts nothing; a changed map is read again.
+    engine.Tick(1.0f / 60);
+    ASSERT_TRUE(engine.LoadScene("Levels")) << engine.FatalError();
+    EXPECT_EQ(TiledMap::Conversions() - before, 3);
+    EXPECT_TRUE(Map("B").HasPendingBuild());
+    Write("maps/c.json", LevelMap("c, changed"));
+    ASSERT_TRUE(engine.LoadScene("Levels")) << engine.FatalError();
+    EXPECT_EQ(TiledMap::Conversions() - before, 4);
+    Map("C").SetActive(true);
+    Transform* changed = Map("C").transform().Find("Things/Marker");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->gameObject().GetComponent<Probe>()->label, "c, changed marker");
+}
+
+TEST_F(LevelMapsTest, AReferenceThatDoesNotResolveStopsTheGameWhenTheMapIsPlayed) {
+    Write("maps/broken.json", LevelMap("broken", "./Things/Nowhere"));
+    Write("scenes/Waiting.json",
+          {{"objects",
+            {{{"name", "Maps"},
+              {"children",
+               {{{"name", "Broken"}, {"map", "broken"}, {"active", false},
+                 {"components", {{{"type", "Probe"}, {"label", "Broken"}}}}}}}}}}});
+    Log::BeginCapture();
+    ASSERT_TRUE(engine.LoadScene("Waiting")) << engine.FatalError();
+    EXPECT_EQ(engine.FatalError(), "");
+    Map("Broken").SetActive(true);
+    Log::EndCapture();
+    const std::string& error = engine.FatalError();
+    EXPECT_NE(error.find("Maps/Broken, Probe.target"), std::string::npos) << error;
+    EXPECT_NE(error.find("./Things/Nowhere"), std::string::npos) << error;
+}
 
 }  // namespace
 }  // namespace engine
