@@ -292,7 +292,8 @@ TEST_P(ChunkedMapTest, ABodyMeetsTheSameSolidAreasAndLanesAlongTheLevel) {
     EXPECT_GT(met, plainRuns.size() / 2);  // most bodies landed on something
 }
 
-INSTANTIATE_TEST_SUITE_P(LevelMaps, ChunkedMapTest, ::testing::Values("stage1-level1", "stage1-level2"));
+INSTANTIATE_TEST_SUITE_P(LevelMaps, ChunkedMapTest,
+                         ::testing::Values("stage1-level1", "stage1-level2", "stage1-level3", "stage1-level4"));
 
 }  // namespace
 }  // namespace game::testing

@@ -115,8 +115,11 @@ TEST_F(StageSceneryTest, TheCaveTileSetMatchesTheHillsOneTileForTile) {
         source["tilesets"][0]["source"] = (maps / set).string();
         std::ofstream(data / set) << source.dump();
     }
-    engine::TiledMap hillsMap = engine::TiledMap::Convert(data / "world.json", "level");
-    engine::TiledMap caveMap = engine::TiledMap::Convert(data / "cave.json", "level");
+    // One object per tile, so each tile's picture is compared with its cave namesake.
+    engine::TiledMap hillsMap =
+        engine::TiledMap::Convert(data / "world.json", "level", engine::TiledMap::Layout::PerTile);
+    engine::TiledMap caveMap =
+        engine::TiledMap::Convert(data / "cave.json", "level", engine::TiledMap::Layout::PerTile);
 
     nlohmann::json tileset;
     std::ifstream(maps / "cave.json") >> tileset;
