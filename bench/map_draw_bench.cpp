@@ -41,7 +41,8 @@ struct Level {
         cam.tag = "MainCamera";
         camera = &cam.AddComponent<engine::Camera>();
         camera->SetAspect(1700.0f / 960.0f);
-        nlohmann::json map = engine::TiledMap::Convert(content / "maps/stage1-level1.json", "1-1", layout).description;
+        nlohmann::json map =
+            engine::TiledMap::Convert(content / "maps/stage1-level1.json", "1-1", layout).description;
         // The tile layers alone: the rest of the map does not depend on the layout.
         nlohmann::json layers = nlohmann::json::array();
         for (auto& layer : map["children"])
@@ -76,8 +77,11 @@ void SubmitTiles(benchmark::State& state) {
     }
     state.counters["objects"] = static_cast<double>(level.engine.ActiveScene().ObjectCount());
 }
-BENCHMARK(SubmitTiles)->Arg(static_cast<int>(engine::TiledMap::Layout::PerTile))
-    ->Arg(static_cast<int>(engine::TiledMap::Layout::Chunks))->ArgName("perTile")->Unit(benchmark::kMicrosecond);
+BENCHMARK(SubmitTiles)
+    ->Arg(static_cast<int>(engine::TiledMap::Layout::PerTile))
+    ->Arg(static_cast<int>(engine::TiledMap::Layout::Chunks))
+    ->ArgName("perTile")
+    ->Unit(benchmark::kMicrosecond);
 
 void DrawnFrame(benchmark::State& state) {
     Level level(static_cast<engine::TiledMap::Layout>(state.range(0)));
@@ -87,8 +91,11 @@ void DrawnFrame(benchmark::State& state) {
         level.engine.Tick(1.0f / 60);
     }
 }
-BENCHMARK(DrawnFrame)->Arg(static_cast<int>(engine::TiledMap::Layout::PerTile))
-    ->Arg(static_cast<int>(engine::TiledMap::Layout::Chunks))->ArgName("perTile")->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawnFrame)
+    ->Arg(static_cast<int>(engine::TiledMap::Layout::PerTile))
+    ->Arg(static_cast<int>(engine::TiledMap::Layout::Chunks))
+    ->ArgName("perTile")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

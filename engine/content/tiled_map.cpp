@@ -275,7 +275,8 @@ class Converter {
         // and every run of a row stays in one band.
         for (int band = 0; band < h; band += TiledMap::kChunkRows) {
             const int bandEnd = std::min(h, band + TiledMap::kChunkRows);
-            json chunk = {{"type", "TileChunkRenderer"}, {"sprites", json::array()}, {"tiles", json::array()}};
+            json chunk = {
+                {"type", "TileChunkRenderer"}, {"sprites", json::array()}, {"tiles", json::array()}};
             if (props.contains("sortingLayer")) chunk["sortingLayerName"] = props["sortingLayer"];
             if (props.contains("sortingOrder")) chunk["sortingOrder"] = props["sortingOrder"];
             std::map<std::string, size_t> spriteIndex;
@@ -301,7 +302,8 @@ class Converter {
                             json tile = {
                                 {"name", t.sprite + " " + std::to_string(col) + "," + std::to_string(row)},
                                 {"position", position},
-                                {"components", json::array({SpriteComponent(t.sprite, props, flipX, flipY)})}};
+                                {"components",
+                                 json::array({SpriteComponent(t.sprite, props, flipX, flipY)})}};
                             obj["children"].push_back(tile);
                         } else {
                             auto [at, added] = spriteIndex.try_emplace(t.sprite, spriteIndex.size());
@@ -342,8 +344,8 @@ class Converter {
         json box = {{"name", "ground " + std::to_string(runStart) + "-" + std::to_string(end - 1) + "," +
                                  std::to_string(row)},
                     {"position", World((x0 + x1) / 2, bottom - runHeight / 2)},
-                    {"components",
-                     json::array({{{"type", "BoxCollider2D"}, {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
+                    {"components", json::array({{{"type", "BoxCollider2D"},
+                                                 {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
         if (props.contains("tag")) box["tag"] = props["tag"];
         if (props.contains("layer")) box["layer"] = props["layer"];
         if (props.value("oneWay", false)) box["components"][0]["oneWay"] = true;

@@ -87,7 +87,9 @@ TEST(BenchRun, PrintsOneLinePerFigureAndLeavesNoFolderBehind) {
         if (line.rfind(objects, 0) != 0) continue;
         ++objectLines;
         const std::string rest = line.substr(objects.size());
-        EXPECT_TRUE(!rest.empty() && rest[0] >= '1' && rest[0] <= '9' && rest.find(" in the scene of level 1-1, ") != std::string::npos) << line;
+        EXPECT_TRUE(!rest.empty() && rest[0] >= '1' && rest[0] <= '9' &&
+                    rest.find(" in the scene of level 1-1, ") != std::string::npos)
+            << line;
     }
     EXPECT_EQ(objectLines, 1) << out;
     EXPECT_NE(out.find("game s per wall s"), std::string::npos) << out;

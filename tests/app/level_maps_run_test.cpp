@@ -69,8 +69,8 @@ TEST_P(LevelMapsRunTest, TheScriptedRunGivesTheSameReport) {
     const ScriptedRun& run = GetParam();
     fs::path report = dir / "r.json";
     RunResult r = Game(std::string("--headless --level ") + run.level + " --seed 7 --input " +
-                       Q(kFixtures / "inputs" / (std::string(run.input) + ".json")) + " --report " + Q(report) +
-                       " --data-dir " + Q(dir / "D"));
+                       Q(kFixtures / "inputs" / (std::string(run.input) + ".json")) + " --report " +
+                       Q(report) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json got = nlohmann::json::parse(std::ifstream(report));
     nlohmann::json want =

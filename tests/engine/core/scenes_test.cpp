@@ -279,7 +279,8 @@ class LevelMapsTest : public ScenesTest {
                             {"map", lower},
                             {"active", false},
                             {"components", {{{"type", "Probe"}, {"label", name}}}},
-                            {"set", {{"Probe", {{"speed", 3}, {"label", std::string(name) + " by the scene"}}}}}});
+                            {"set",
+                             {{"Probe", {{"speed", 3}, {"label", std::string(name) + " by the scene"}}}}}});
         }
         maps.push_back({{"name", "Played"},
                         {"map", "b"},

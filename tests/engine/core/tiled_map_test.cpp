@@ -95,7 +95,8 @@ TEST(TiledMapTest, ALayerTallerThanAChunkIsSplitIntoBandsOfRowsEachWithItsOwnBox
     nlohmann::json map = {
         {"width", 3}, {"height", rows}, {"tilewidth", 100}, {"tileheight", 100},
         {"tilesets", {{{"firstgid", 1}, {"tiles", {{{"id", 0}, {"image", "ground_top.png"}}}}}}},
-        {"layers", {{{"type", "tilelayer"}, {"name", "Tall"}, {"width", 3}, {"height", rows}, {"data", data}}}}};
+        {"layers",
+         {{{"type", "tilelayer"}, {"name", "Tall"}, {"width", 3}, {"height", rows}, {"data", data}}}}};
     auto file = temp.folder / "tall.json";
     std::ofstream(file) << map.dump();
     TiledMap converted = TiledMap::Convert(file, "tall");
@@ -110,7 +111,9 @@ TEST(TiledMapTest, ALayerTallerThanAChunkIsSplitIntoBandsOfRowsEachWithItsOwnBox
     want.push_back("ground 0-1," + std::to_string(rows - 1));
     EXPECT_EQ(names, want);
     // The second band's first tile is the top-left one of row kChunkRows (y up from the bottom).
-    const auto& second = Child(*tall, want[static_cast<size_t>(TiledMap::kChunkRows) + 1])->at("components")[0];
+    const nlohmann::json* band = Child(*tall, want[static_cast<size_t>(TiledMap::kChunkRows) + 1]);
+    ASSERT_NE(band, nullptr);
+    const auto& second = band->at("components")[0];
     EXPECT_EQ(second["tiles"].size(), 4u);
     EXPECT_NEAR(second["tiles"][0][2].get<double>(), rows - TiledMap::kChunkRows - 0.5, 1e-5);
 }

@@ -61,7 +61,8 @@ std::string LaneOf(const engine::GameObject& o) {
 Contact Describe(const engine::Collider2D& c, int points) {
     const engine::GameObject& o = c.gameObject();
     engine::Bounds2D b = c.bounds();
-    return {o.name, o.tag, LaneOf(o), o.layer, Mm(b.min.x), Mm(b.min.y), Mm(b.Max().x), Mm(b.Max().y), points};
+    return {o.name,      o.tag,         LaneOf(o),     o.layer, Mm(b.min.x),
+            Mm(b.min.y), Mm(b.Max().x), Mm(b.Max().y), points};
 }
 
 // Records every solid contact its body begins.
@@ -92,8 +93,8 @@ std::ostream& operator<<(std::ostream& os, const Drawn& d) {
     return os << d.sprite << " at " << d.x << "," << d.y << " layer " << d.layer << " order " << d.order;
 }
 std::ostream& operator<<(std::ostream& os, const Contact& c) {
-    return os << c.name << " [" << c.tag << ", " << c.lane << ", " << c.layer << "] " << c.minX << "," << c.minY
-              << " - " << c.maxX << "," << c.maxY << " (" << c.points << " points)";
+    return os << c.name << " [" << c.tag << ", " << c.lane << ", " << c.layer << "] " << c.minX << ","
+              << c.minY << " - " << c.maxX << "," << c.maxY << " (" << c.points << " points)";
 }
 
 class ChunkedMapTest : public ::testing::TestWithParam<const char*> {
@@ -165,8 +166,8 @@ class ChunkedMapTest : public ::testing::TestWithParam<const char*> {
             if (!it.sprite) continue;
             engine::Vec2 size = it.sprite->WorldSize();
             float reach = size.x * std::fabs(it.scale.x) + size.y * std::fabs(it.scale.y);
-            if (it.pos.x + reach < view.x || it.pos.x - reach > view.x + view.w || it.pos.y + reach < view.y ||
-                it.pos.y - reach > view.y + view.h)
+            if (it.pos.x + reach < view.x || it.pos.x - reach > view.x + view.w ||
+                it.pos.y + reach < view.y || it.pos.y - reach > view.y + view.h)
                 continue;
             out.push_back({it.sprite->name, Mm(it.pos.x), Mm(it.pos.y), Mm(it.pos.z), it.layer, it.order,
                            it.flipX, it.flipY});
@@ -260,7 +261,8 @@ TEST_P(ChunkedMapTest, TheDrawnFramesArePixelForPixelTheSame) {
     for (size_t i = 0; i < plain.size(); ++i) {
         EXPECT_TRUE(chunked[i] == plain[i]) << "frame " << i << " differs";
         // Not an empty view: the ground's brown is in the picture.
-        EXPECT_NE(std::adjacent_find(plain[i].begin(), plain[i].end(), std::not_equal_to<>()), plain[i].end());
+        EXPECT_NE(std::adjacent_find(plain[i].begin(), plain[i].end(), std::not_equal_to<>()),
+                  plain[i].end());
     }
 }
 
@@ -293,7 +295,8 @@ TEST_P(ChunkedMapTest, ABodyMeetsTheSameSolidAreasAndLanesAlongTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelMaps, ChunkedMapTest,
-                         ::testing::Values("stage1-level1", "stage1-level2", "stage1-level3", "stage1-level4"));
+                         ::testing::Values("stage1-level1", "stage1-level2", "stage1-level3",
+                                           "stage1-level4"));
 
 }  // namespace
 }  // namespace game::testing
