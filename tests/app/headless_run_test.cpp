@@ -341,7 +341,8 @@ TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotBy
         int referenceScore;  // the level's header
         float timer;
     };
-    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}};
+    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"2-6", 2350, 27}, {"2-7", 2650, 27},
+                          {"2-8", 2580, 26}, {"2-9", 2600, 26}, {"2-10", 2700, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         fs::path input =
