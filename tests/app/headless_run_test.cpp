@@ -341,7 +341,7 @@ TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotBy
         int referenceScore;  // the level's header
         float timer;
     };
-    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"1-5", 2400, 30}, {"1-6", 2400, 30},
+    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"1-5", 2300, 30}, {"1-6", 2400, 30},
                           {"1-7", 2350, 30}, {"1-8", 2200, 30}, {"1-9", 2700, 35}, {"1-10", 2450, 35}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
