@@ -69,6 +69,7 @@ class TrailRenderer : public Component {
     bool hasHead_ = false;
     SortingLayerCache layer_;
     mutable std::vector<Vec2> path_;
+    mutable std::vector<float> along_;  // distance of each point of path_ from the object
     mutable std::vector<Vertex> vertices_;
     mutable std::vector<int> indices_;
     bool listed_ = false;
