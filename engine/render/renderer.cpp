@@ -128,8 +128,9 @@ void Renderer::Render() {
 void Renderer::EndFrame() {
     if (!sdl_ || !drawThisFrame_) return;
     Uint64 start = SDL_GetPerformanceCounter();
-    textures_->Prepare(list_);
+    const size_t decoded = textures_->Prepare(list_);
     DrawFrame();
+    stats_.texturesMade += static_cast<int>(decoded);
     if (capturing_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl_.get(), &w, &h);

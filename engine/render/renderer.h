@@ -29,7 +29,7 @@ struct DrawStats {
     int drawn = 0;            ///< submissions drawn (pictures, meshes, fills)
     int culled = 0;           ///< submissions left out: off screen, or hidden under an opaque picture
     int calls = 0;            ///< draw calls handed to SDL
-    int texturesMade = 0;     ///< textures made for pictures drawn for the first time
+    int texturesMade = 0;     ///< textures made (and images decoded) for pictures new to the screen
     /// Pixels written per screen pixel: 1 is the screen written once.
     double Overdraw() const { return screenPixels > 0 ? pixels / screenPixels : 0; }
 };

@@ -562,6 +562,7 @@ void Renderer::DrawPass(const DrawList::Pass& pass, size_t first) {
             SDL_FPoint a = toScreen({it.clip->x, it.clip->y + it.clip->h});
             SDL_Rect c = ToPixels({a.x, a.y, it.clip->w * s, it.clip->h * s}), both;
             if (!SDL_IntersectRect(&c, &viewport, &both)) {
+                if (it.sprite) TextureOf(*it.sprite);  // made now, as drawn pictures are
                 ++stats_.culled;
                 continue;
             }

@@ -301,10 +301,11 @@ TEST_F(HeadlessScene, AnOpaqueSkyOverTheViewHidesWhatIsBehindItAndNeedsNoFill) {
         sky.sprite = Sprite::Solid("sky", 100, 100, {1, 1, 1, 1});
         sky.sprite->pixelsPerUnit = 100 / 20.0f;
         if (c.transparentCorner) {
-            SDL_Surface* px = const_cast<SDL_Surface*>(sky.sprite->surface());
+            SurfacePtr px(SDL_DuplicateSurface(const_cast<SDL_Surface*>(sky.sprite->Pixels().get())));
             static_cast<Uint32*>(px->pixels)[0] = 0;
-            sky.sprite = std::make_shared<Sprite>("sky", SurfacePtr(SDL_DuplicateSurface(px)), 100 / 20.0f);
+            sky.sprite = std::make_shared<Sprite>("sky", std::move(px), 100 / 20.0f);
         }
+        sky.sprite->Pixels();  // decoded: whether it is opaque is known
         EXPECT_EQ(sky.sprite->opaque(), !c.transparentCorner) << c.what;
         DrawFrame();
         const DrawStats& s = renderer.lastDrawStats();
@@ -318,7 +319,7 @@ TEST_F(HeadlessScene, AnOpaqueSkyOverTheViewHidesWhatIsBehindItAndNeedsNoFill) {
 
 TEST_F(WideWindow, AnOpaqueSkyOverTheViewStillLeavesTheBarsBlack) {
     camera->backgroundColor = {0, 0, 1, 1};
-    Square({0, 0, 0}, kGreen, "Background", 0, 20);
+    Square({0, 0, 0}, kGreen, "Background", 0, 20).sprite->Pixels();  // decoded: known to be opaque
     for (int frame = 0; frame < 2; ++frame) {  // nothing of the first frame stays in the bars
         DrawFrame();
         EXPECT_TRUE(Near(renderer.PixelAt(100, 10), {0, 0, 0, 1}));
@@ -377,13 +378,13 @@ TEST_F(MeshScene, PicturesOfOneTextureInARowGoAsOneBatchInTheirOrder) {
 }
 
 TEST_F(MeshScene, TurnedMirroredAndFadedPicturesLandAsCopiesDo) {
-    auto half = Sprite::Solid("half", 100, 100, {1, 1, 1, 1});
-    // The right half of the picture is blue, the left white (tinted red: red and magenta).
-    SDL_Surface* px = const_cast<SDL_Surface*>(half->surface());
+    // The right half of the picture is blue, the left white.
+    SurfacePtr px(SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32));
     for (int y = 0; y < 100; ++y)
-        for (int x = 50; x < 100; ++x)
-            static_cast<Uint32*>(px->pixels)[y * px->pitch / 4 + x] = SDL_MapRGBA(px->format, 0, 0, 255, 255);
-    half = std::make_shared<Sprite>("half", SurfacePtr(SDL_DuplicateSurface(px)));
+        for (int x = 0; x < 100; ++x)
+            static_cast<Uint32*>(px->pixels)[y * px->pitch / 4 + x] =
+                x < 50 ? SDL_MapRGBA(px->format, 255, 255, 255, 255) : SDL_MapRGBA(px->format, 0, 0, 255, 255);
+    auto half = std::make_shared<Sprite>("half", std::move(px));
     auto& r = Square({0, 0, 0}, {1, 1, 1, 1});
     r.sprite = half;
     DrawFrame();
