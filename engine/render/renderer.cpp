@@ -88,6 +88,7 @@ namespace {
 // True when nothing of `r` can reach into `seen` (world units): every point of its picture lies
 // within the picture's diagonal, times how far the pivot sits out, of its position.
 bool OffView(const SpriteRenderer& r, const Rect& seen) {
+    if (r.CullsItself()) return false;
     if (!r.sprite) return true;
     const Transform& t = r.transform();
     Vec3 p = t.Position(), scale = t.LossyScale();
