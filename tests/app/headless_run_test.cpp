@@ -386,7 +386,7 @@ TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotBy
         int referenceScore;  // the level's header
         float timer;
     };
-    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"2-1", 2380, 24}, {"2-2", 2390, 26}, {"2-3", 2250, 27}, {"2-4", 2720, 24}};
+    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"2-1", 2380, 24}, {"2-2", 2390, 26}, {"2-3", 2250, 27}, {"2-4", 2720, 24}, {"2-5", 2650, 28}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         fs::path input =
