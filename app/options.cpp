@@ -24,8 +24,9 @@ bool ValidLevel(const std::string& s) {
 std::string CheckCombinations(const Options& o) {
     if (!o.scene.empty() && !o.level.empty()) return "--scene and --level cannot be used together";
     // The bench plays its own fixed workloads, headless, in a folder of its own.
-    if (o.bench && (!o.scene.empty() || !o.level.empty() || !o.input.empty() || !o.screenshot.empty()))
-        return "--bench runs fixed workloads: --scene, --level, --input and --screenshot do not apply";
+    if (o.bench && (!o.scene.empty() || !o.level.empty() || !o.input.empty() || !o.screenshot.empty() ||
+                    !o.fpsLog.empty()))
+        return "--bench runs fixed workloads: --scene, --level, --input, --screenshot and --fps-log do not apply";
     if (o.checkLevels) {
         // The checker plays from a fresh start in folders of its own and reports on its own.
         if (o.bench || o.autoplay || !o.scene.empty() || !o.level.empty() || !o.input.empty() ||
@@ -88,6 +89,8 @@ std::string HelpText() {
            "  --content-dir DIR    folder of the game's content (scenes, art, sounds)\n"
            "  --screenshot FILE    write the last frame as a PNG when the run ends\n"
            "  --report FILE        write a JSON report of the run when it ends\n"
+           "  --fps-log FILE       write one line per frame: its time in ms, the work in it, where the\n"
+           "                       work went and how much of the screen was drawn\n"
            "  --seed N             seed of the random source, for repeatable runs\n"
            "  --input FILE         scripted input: a JSON list of timed pointer and key events\n"
            "  --network MODE       what the network check reports: none, wifi or carrier\n"
@@ -159,6 +162,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return r;
         } else if (a == "--report") {
             if (!value(o.report)) return r;
+        } else if (a == "--fps-log") {
+            if (!value(o.fpsLog)) return r;
         } else if (a == "--seed") {
             if (!value(v)) return r;
             std::uint32_t s = 0;

@@ -25,6 +25,7 @@ struct Options {
     std::string contentDir;
     std::string screenshot;
     std::string report;
+    std::string fpsLog;  // one line per frame: its time and where it went
     std::optional<std::uint32_t> seed;
     std::string input;               // scripted input file
     std::string network;             // none | wifi | carrier; empty: detect

@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/renderer.h"
 
 namespace app {
 namespace {
@@ -25,20 +26,40 @@ using engine::Log;
 using clock = std::chrono::steady_clock;
 constexpr auto kFrameBudget = std::chrono::microseconds(16667);
 
-nlohmann::json Report(const engine::Engine& e, long long frames) {
+double Ms(clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+nlohmann::json Report(const engine::Engine& e, const engine::Renderer* renderer, long long frames) {
     nlohmann::json j;
     j["scene"] = e.ActiveScene().name();
     j["frames"] = frames;
     j["gameTime"] = e.clock().time;
     j["realTime"] = e.clock().unscaledTime;
     j["sections"] = engine::RunReport::Sections();
+    if (renderer) {
+        // What the drawn frames cost in pixels: a headless run draws only the frames it pictures.
+        const engine::DrawTotals& t = renderer->drawTotals();
+        const engine::DrawStats& last = renderer->lastDrawStats();
+        j["draw"] = {{"framesDrawn", t.frames},
+                     {"overdrawMean", t.frames > 0 ? t.overdrawSum / static_cast<double>(t.frames) : 0.0},
+                     {"overdrawPeak", t.overdrawPeak},
+                     {"lastFrame",
+                      {{"overdraw", last.Overdraw()},
+                       {"pixels", last.pixels},
+                       {"screenPixels", last.screenPixels},
+                       {"drawn", last.drawn},
+                       {"culled", last.culled},
+                       {"drawCalls", last.calls}}}};
+    }
     if (!e.FatalError().empty()) j["error"] = e.FatalError();
     return j;
 }
 
-bool WriteReport(const fs::path& file, const engine::Engine& e, long long frames) {
+bool WriteReport(const fs::path& file, const engine::Engine& e, const engine::Renderer* renderer,
+                 long long frames) {
     std::ofstream out(file);
-    out << Report(e, frames).dump(2) << '\n';
+    out << Report(e, renderer, frames).dump(2) << '\n';
     return static_cast<bool>(out);
 }
 
@@ -129,11 +150,41 @@ int Run::Start() {
     }
     if (first.empty() || !e.LoadScene(first)) {
         if (e.FatalError().empty()) Log::Error("no scene to open");
-        if (!o_.report.empty()) WriteReport(o_.report, e, 0);
+        if (!o_.report.empty()) WriteReport(o_.report, e, services_->renderer(), 0);
         return 1;
     }
-    last_ = clock::now();
+    if (!o_.fpsLog.empty() && !OpenFpsLog()) return 1;
+    last_ = due_ = clock::now();
     return 0;
+}
+
+bool Run::OpenFpsLog() {
+    fpsLog_.reset(std::fopen(o_.fpsLog.c_str(), "w"));
+    if (!fpsLog_) {
+        Log::Error("cannot write the fps log " + o_.fpsLog);
+        return false;
+    }
+    e_->phaseTimes = &phases_;
+    // Tab-separated, one line per frame after this header; times in milliseconds.
+    std::fputs(
+        "frame\tframe_ms\twork_ms\tinput_ms\tfixed_ms\thooks_ms\ttasks_ms\ttweens_ms\tdraw_list_ms\t"
+        "interface_ms\tend_ms\traster_ms\toverdraw\tdrawn\tculled\tdraw_calls\tnew_textures\tscene\n",
+        fpsLog_.get());
+    return true;
+}
+
+void Run::LogFrame(double intervalMs, double workMs) {
+    const engine::FramePhases& p = phases_;
+    const engine::Renderer* r = services_->renderer();
+    bool drawn = r && r->WillDraw();
+    engine::DrawStats none;
+    const engine::DrawStats& d = drawn ? r->lastDrawStats() : none;
+    std::fprintf(fpsLog_.get(),
+                 "%lld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%d\t%d\t%d\t%s\n",
+                 frames_, intervalMs, workMs, p.input * 1e3, p.fixedSteps * 1e3, p.hooks * 1e3, p.tasks * 1e3,
+                 p.tweens * 1e3, p.drawList * 1e3, p.interface * 1e3, p.endOfFrame * 1e3,
+                 drawn ? static_cast<double>(r->lastDrawMs()) : 0.0, d.Overdraw(), d.drawn, d.culled, d.calls,
+                 d.texturesMade, e_->ActiveScene().name().c_str());
 }
 
 bool Run::Frame() {
@@ -148,12 +199,12 @@ bool Run::Frame() {
     bool lastFrame = o_.frames && frames_ + 1 == *o_.frames;
     services_->BeforeFrame(frames_, lastFrame);
     float dt = 1.0f / 60;
-    if (!o_.headless && !o_.fixedFrameTime) {
-        auto now = clock::now();
-        dt = std::chrono::duration<float>(now - last_).count();
-        last_ = now;
-    }
+    auto start = clock::now();
+    double intervalMs = Ms(start - last_);
+    if (!o_.headless && !o_.fixedFrameTime) dt = std::chrono::duration<float>(start - last_).count();
+    last_ = start;
     e.Tick(dt);
+    if (fpsLog_) LogFrame(intervalMs, Ms(clock::now() - start));
     ++frames_;
     if (frames_ == 1 && !o_.headless) LogFirstFrame();
     // Preference writes that met a busy database try again about once a second.
@@ -166,9 +217,16 @@ bool Run::Frame() {
         return false;
     }
     if (!o_.headless && !engine::platform::kHostPacesFrames) {
-        // Vsync paces the window; this keeps a steady 60 when vsync is off.
-        auto spent = clock::now() - last_;
-        if (spent < kFrameBudget) std::this_thread::sleep_for(kFrameBudget - spent);
+        // Vsync paces the window; this keeps a steady 60 when vsync is off. Frames are due every
+        // 1/60 s: sleeping until the next one is due (not for what is left of this one) keeps the
+        // rate at 60 however long each sleep overshoots. A run that fell more than a frame behind
+        // starts counting again instead of rushing frames to catch up.
+        auto now = clock::now();
+        due_ += kFrameBudget;
+        if (due_ + kFrameBudget < now)
+            due_ = now;
+        else if (due_ > now)
+            std::this_thread::sleep_until(due_);
     }
     return true;
 }
@@ -185,7 +243,7 @@ void Run::LogFirstFrame() const {
 }
 
 nlohmann::json Run::ReportSoFar() const {
-    return e_ ? Report(*e_, frames_) : nlohmann::json::object();
+    return e_ ? Report(*e_, services_ ? services_->renderer() : nullptr, frames_) : nlohmann::json::object();
 }
 
 int Run::Teardown() {
@@ -198,7 +256,11 @@ int Run::Teardown() {
         Log::Error("cannot write the screenshot " + o_.screenshot);
         code = 1;
     }
-    if (!o_.report.empty() && !WriteReport(o_.report, e, frames_)) {
+    if (fpsLog_ && std::fflush(fpsLog_.get()) != 0) {
+        Log::Error("cannot write the fps log " + o_.fpsLog);
+        code = 1;
+    }
+    if (!o_.report.empty() && !WriteReport(o_.report, e, services_->renderer(), frames_)) {
         Log::Error("cannot write the report " + o_.report);
         code = 1;
     }

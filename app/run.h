@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "app/options.h"
 #include "app/services.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_phases.h"
 #include "engine/prefs/preference_store.h"
 
 namespace app {
@@ -44,6 +46,10 @@ class Run {
     int Teardown();
     // Says in the log how long after start the first frame was on screen.
     void LogFirstFrame() const;
+    // Opens the --fps-log file and writes its header; false (logged) if it cannot be written.
+    bool OpenFpsLog();
+    // One line of the --fps-log file for the frame that just ran.
+    void LogFrame(double intervalMs, double workMs);
 
     Options o_;
     engine::PreferenceStore store_;
@@ -54,6 +60,13 @@ class Run {
     std::string start_;        // where the run started: "level S-L" or "scene NAME"
     std::string contentHash_;  // of the content folder, when recording or replaying a recording
     std::chrono::steady_clock::time_point last_;
+    // When the next frame is due in a window (the frame limiter's deadline).
+    std::chrono::steady_clock::time_point due_;
+    struct FileCloser {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, FileCloser> fpsLog_;
+    engine::FramePhases phases_;
     int exitCode_ = 0;
 };
 

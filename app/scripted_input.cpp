@@ -67,9 +67,18 @@ bool ScriptedInput::Read(const nlohmann::json& whole, const std::string& file, s
         const auto& e = j[i];
         if (!e.is_object()) return fail(i, "expected an object");
         Event ev;
-        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
-            return fail(i, "\"frame\" must be a frame number (0 or more)");
-        ev.frame = e["frame"].get<long long>();
+        bool timed = e.contains("time") && !e.contains("frame");
+        if (i > 0 && timed != (events_.front().time >= 0))
+            return fail(i, "every event gives a \"frame\", or every event a \"time\"");
+        if (timed) {
+            if (!e["time"].is_number() || !(e["time"].get<double>() >= 0))
+                return fail(i, "\"time\" must be seconds from the first frame (0 or more)");
+            ev.time = e["time"].get<double>();
+        } else {
+            if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0)
+                return fail(i, "\"frame\" must be a frame number (0 or more)");
+            ev.frame = e["frame"].get<long long>();
+        }
         std::string kind = e.value("event", std::string());
         auto k = kKinds.find(kind);
         if (k == kKinds.end())
@@ -100,8 +109,9 @@ bool ScriptedInput::Read(const nlohmann::json& whole, const std::string& file, s
         }
         events_.push_back(ev);
     }
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
+        return a.time >= 0 ? a.time < b.time : a.frame < b.frame;
+    });
     return true;
 }
 
@@ -142,8 +152,11 @@ bool ScriptedInput::KeyHasName(engine::KeyCode key) {
     return false;
 }
 
-void ScriptedInput::Feed(long long frame, engine::InputSystem& input) {
-    while (next_ < events_.size() && events_[next_].frame <= frame) {
+void ScriptedInput::Feed(long long frame, double seconds, engine::InputSystem& input) {
+    // A hair of slack: the headless clock adds up 1/60 s steps, which need not reach a time
+    // given as a whole number of frames exactly.
+    auto due = [&](const Event& e) { return e.time >= 0 ? e.time <= seconds + 1e-6 : e.frame <= frame; };
+    while (next_ < events_.size() && due(events_[next_])) {
         const Event& e = events_[next_++];
         if (e.hasPosition && e.kind != Kind::FingerDown && e.kind != Kind::FingerMove &&
             e.kind != Kind::FingerUp) {

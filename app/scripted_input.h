@@ -30,6 +30,11 @@ namespace app {
 /// A recording (`--record`) is an object with that list as "events" and what the run started
 /// from: {"seed": 1, "start": "level 1-1", "levels": {"1-1": "<map hash>"}, "content": "<hash>",
 /// "events": [...]}. Load takes both forms.
+///
+/// Instead of frames a file may give every event a "time": seconds of the run's clock from its
+/// first frame (real time in a window; frame / 60 headless, so `"time": 1.5` is frame 90 there).
+/// The event comes in the first frame that starts at or after its time, so a run in a window
+/// plays the same however fast it draws. A file keeps to one of the two.
 class ScriptedInput {
   public:
     struct Event;
@@ -48,13 +53,14 @@ class ScriptedInput {
     static bool KeyHasName(engine::KeyCode key);
     /// A recording's fields besides the events (an empty object for a plain list).
     const nlohmann::json& header() const { return header_; }
-    /// Queues the events of `frame` into `input`.
-    void Feed(long long frame, engine::InputSystem& input);
+    /// Queues the events of `frame`, which starts `seconds` after the first frame, into `input`.
+    void Feed(long long frame, double seconds, engine::InputSystem& input);
     /// Number of events still to come.
     size_t Remaining() const { return events_.size() - next_; }
 
     struct Event {
         long long frame = 0;
+        double time = -1;  // seconds from the first frame, for files that give times
         using Kind = engine::InputEventKind;
         Kind kind = Kind::PointerDown;
         bool hasPosition = false;

@@ -75,7 +75,7 @@ void Services::BeforeFrame(long long frame, bool lastFrame) {
     frame_ = frame;
     NoteScene(frame);
     NoteLevel();
-    if (input_) script_.Feed(frame, *input_);
+    if (input_) script_.Feed(frame, engine_.clock().unscaledTime, *input_);
     if (lastFrame && renderer_ && !options_.screenshot.empty()) renderer_->RequestCapture();
 }
 

@@ -40,6 +40,8 @@ class Services {
     ScriptedInput& script() { return script_; }
     /// The recording of this run's input (`--record`).
     Recorder& recorder() { return recorder_; }
+    /// The renderer (null if it could not be made).
+    engine::Renderer* renderer() const { return renderer_; }
 
   private:
     // Logs and reports the scene when it changed since the last frame.

@@ -79,6 +79,12 @@ class GameObject {
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
         return out;
     }
+    /// Calls `fn` with each T of GetComponents in turn, without making the list (drawing).
+    template <class T, class Fn>
+    void VisitComponents(Fn&& fn) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) fn(*t);
+    }
     /// The first T on this object or a descendant (active ones only unless `includeInactive`).
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {

@@ -91,7 +91,8 @@ void TrailRenderer::Submit() const {
         if (path_.empty() || (p - path_.back()).Length() > 1e-5f) path_.push_back(p);
     }
     if (path_.size() < 2) return;
-    std::vector<float> along(path_.size(), 0);
+    std::vector<float>& along = along_;
+    along.assign(path_.size(), 0);
     for (size_t i = 1; i < path_.size(); ++i) along[i] = along[i - 1] + (path_[i] - path_[i - 1]).Length();
     float total = along.back();
     vertices_.clear();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,11 +63,35 @@ class TrailRenderer : public Component {
         Vec2 pos;
         double born = 0;
     };
-    std::deque<Point> points_;
+    // The points, oldest first: a queue in one vector that drops from the front by moving its
+    // start and closes the gap now and then, so a trail sampled every frame allocates nothing
+    // once it has its length.
+    struct Points {
+        std::vector<Point> v;
+        size_t first = 0;
+        bool empty() const { return first == v.size(); }
+        size_t size() const { return v.size() - first; }
+        const Point& front() const { return v[first]; }
+        const Point& back() const { return v.back(); }
+        const Point& operator[](size_t i) const { return v[first + i]; }
+        void push_back(const Point& p) {
+            if (first > 0 && first * 2 >= v.size()) {
+                v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(first));
+                first = 0;
+            }
+            v.push_back(p);
+        }
+        void pop_front() { ++first; }
+        void clear() {
+            v.clear();
+            first = 0;
+        }
+    } points_;
     Vec2 head_;
     bool hasHead_ = false;
     SortingLayerCache layer_;
     mutable std::vector<Vec2> path_;
+    mutable std::vector<float> along_;  // distance of each point of path_ from the object
     mutable std::vector<Vertex> vertices_;
     mutable std::vector<int> indices_;
     bool listed_ = false;

@@ -58,7 +58,7 @@ DrawList::Item& DrawList::AddPlain(Pass& pass) {
     return it;
 }
 
-DrawList::Item& DrawList::AddMesh(Pass& pass, const std::vector<Vertex>& v, const std::vector<int>& indices,
+DrawList::Item& DrawList::AddMesh(Pass& pass, std::span<const Vertex> v, std::span<const int> indices,
                                   const Sprite* texture) {
     Item& it = pass.items.emplace_back();
     it.kind = Item::Kind::Geometry;
@@ -121,7 +121,7 @@ void DrawSprite(const Sprite& sprite, Vec3 worldPos, float rotationDeg, Vec2 sca
     it.flipY = flipY;
 }
 
-void DrawGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices, const Sprite* texture,
+void DrawGeometry(std::span<const Vertex> v, std::span<const int> indices, const Sprite* texture,
                   int layerIndex, int order, float z) {
     DrawList* list = DrawList::Active();
     if (!list || !list->drawing || v.empty() || indices.size() < 3) return;
@@ -131,7 +131,7 @@ void DrawGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices,
     it.pos.z = z;
 }
 
-void DrawUiGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices, const Sprite* texture,
+void DrawUiGeometry(std::span<const Vertex> v, std::span<const int> indices, const Sprite* texture,
                     int canvasOrder, std::optional<Rect> clip) {
     DrawList* list = DrawList::Active();
     if (!list || !list->drawing || v.empty() || indices.size() < 3) return;

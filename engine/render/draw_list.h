@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +38,7 @@ void DrawSprite(const Sprite& sprite, Vec3 worldPos, float rotationDeg, Vec2 sca
                 int layerIndex, int order, bool flipX = false, bool flipY = false);
 /// Draws triangles (`indices` in threes) with positions in world units; `texture` may be null
 /// for plain colour. `z` only orders the mesh against others of the same layer and order.
-void DrawGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices, const Sprite* texture,
+void DrawGeometry(std::span<const Vertex> v, std::span<const int> indices, const Sprite* texture,
                   int layerIndex, int order, float z = 0);
 
 // ---- interface pass --------------------------------------------------------------------------
@@ -45,7 +46,7 @@ void DrawGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices,
 // window. Items are drawn after the world, by canvas order, then in submission order.
 
 /// Triangles in canvas pixels; `clip` (canvas pixels) limits drawing to a rectangle.
-void DrawUiGeometry(const std::vector<Vertex>& v, const std::vector<int>& indices, const Sprite* texture,
+void DrawUiGeometry(std::span<const Vertex> v, std::span<const int> indices, const Sprite* texture,
                     int canvasOrder, std::optional<Rect> clip = std::nullopt);
 
 // ---- immediate-mode pass ---------------------------------------------------------------------
@@ -101,8 +102,7 @@ class DrawList {
     bool drawing = true;
 
     /// Adds a mesh to `pass`; returns the new item for the caller to fill in.
-    Item& AddMesh(Pass& pass, const std::vector<Vertex>& v, const std::vector<int>& indices,
-                  const Sprite* texture);
+    Item& AddMesh(Pass& pass, std::span<const Vertex> v, std::span<const int> indices, const Sprite* texture);
     /// Adds a sprite item to `pass`.
     Item& AddSprite(Pass& pass, const Sprite& sprite);
     /// Adds an untextured item (a plain rectangle) to `pass`.

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -72,28 +75,63 @@ void Renderer::BeginFrame() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_.get(), &w, &h) == 0) Screen::SetSize(w, h);
     capturing_ = captureRequested_;
-    captureRequested_ = false;
-    drawThisFrame_ = !options_.headless || options_.drawEveryFrame || capturing_;
+    bool asked = capturing_ || drawRequested_;
+    captureRequested_ = drawRequested_ = false;
+    drawThisFrame_ = !options_.headless || options_.drawEveryFrame || asked;
     list_.Clear();
     list_.drawing = drawThisFrame_;
     DrawList::SetActive(&list_);
 }
 
+namespace {
+
+// True when nothing of `r` can reach into `seen` (world units): every point of its picture lies
+// within the picture's diagonal, times how far the pivot sits out, of its position.
+bool OffView(const SpriteRenderer& r, const Rect& seen) {
+    if (r.CullsItself()) return false;
+    if (!r.sprite) return true;
+    const Transform& t = r.transform();
+    Vec3 p = t.Position(), scale = t.LossyScale();
+    Vec2 area = r.drawMode == SpriteDrawMode::Tiled ? r.size : r.sprite->WorldSize();
+    Vec2 piv = r.sprite->pivot;
+    float out = std::max({1.0f, std::fabs(piv.x), std::fabs(1 - piv.x), std::fabs(piv.y), std::fabs(1 - piv.y)});
+    float reach = std::hypot(area.x * scale.x, area.y * scale.y) * out;
+    return p.x + reach < seen.x || p.x - reach > seen.x + seen.w || p.y + reach < seen.y ||
+           p.y - reach > seen.y + seen.h;
+}
+
+}  // namespace
+
 void Renderer::Render() {
     view_ = {};
+    preculled_ = 0;
     if (!sdl_ || !drawThisFrame_) return;
     if (Camera* cam = Camera::main()) {
         Vec3 p = cam->transform().Position();
         view_ = {true, p.XY(), cam->orthographicSize, cam->aspect(), cam->backgroundColor, cam->PixelRect()};
     }
-    for (SpriteRenderer* r : SpriteRenderer::Enabled()) r->Submit();
+    if (!view_.valid || view_.pixelRect.h <= 0 || view_.halfHeight <= 0) {
+        for (SpriteRenderer* r : SpriteRenderer::Enabled()) r->Submit();
+        return;
+    }
+    // The world rectangle the view shows; renderers clearly outside it are not submitted.
+    const float halfH = view_.halfHeight, halfW = halfH * view_.pixelRect.w / view_.pixelRect.h;
+    const Rect seen{view_.center.x - halfW, view_.center.y - halfH, 2 * halfW, 2 * halfH};
+    for (SpriteRenderer* r : SpriteRenderer::Enabled()) {
+        if (OffView(*r, seen)) {
+            ++preculled_;
+            continue;
+        }
+        r->Submit();
+    }
 }
 
 void Renderer::EndFrame() {
     if (!sdl_ || !drawThisFrame_) return;
     Uint64 start = SDL_GetPerformanceCounter();
-    textures_->Prepare(list_);
+    const size_t decoded = textures_->Prepare(list_);
     DrawFrame();
+    stats_.texturesMade += static_cast<int>(decoded);
     if (capturing_) {
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(sdl_.get(), &w, &h);

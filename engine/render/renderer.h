@@ -1,8 +1,12 @@
 #pragma once
 
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -15,6 +19,26 @@ struct SDL_Window;
 namespace engine {
 
 class TextureCache;
+
+/// What one drawn frame cost. `pixels` counts every pixel written: the screen area of each fill
+/// and of each picture or triangle drawn, cut to where it may draw, so a screen written once is
+/// as many pixels as the screen has.
+struct DrawStats {
+    double pixels = 0;        ///< pixels written
+    double screenPixels = 0;  ///< the output's width x height
+    int drawn = 0;            ///< submissions drawn (pictures, meshes, fills)
+    int culled = 0;           ///< submissions left out: off screen, or hidden under an opaque picture
+    int calls = 0;            ///< draw calls handed to SDL
+    int texturesMade = 0;     ///< textures made (and images decoded) for pictures new to the screen
+    /// Pixels written per screen pixel: 1 is the screen written once.
+    double Overdraw() const { return screenPixels > 0 ? pixels / screenPixels : 0; }
+};
+
+/// Overdraw over every drawn frame of a run.
+struct DrawTotals {
+    long long frames = 0;
+    double overdrawSum = 0, overdrawPeak = 0;
+};
 
 /// How the renderer starts.
 struct RendererOptions {
@@ -30,6 +54,9 @@ struct RendererOptions {
     std::string driver = "opengl";
     /// Headless only: draw every frame instead of only the frames asked for (benchmarks).
     bool drawEveryFrame = false;
+    /// Draw world pictures as batched triangles even on SDL's software renderer, which otherwise
+    /// copies them one by one (its triangle filler cannot take large pictures); for tests.
+    bool meshesOnSoftware = false;
 };
 
 /// Draws each frame: the main camera's view of every enabled SpriteRenderer and every world
@@ -54,6 +81,8 @@ class Renderer : public System {
 
     /// Draws the next frame (also headless) and keeps its pixels for Screenshot and PixelAt.
     void RequestCapture() { captureRequested_ = true; }
+    /// Headless: draws the next frame without keeping its pixels (benchmarks).
+    void RequestDraw() { drawRequested_ = true; }
     /// Writes the last captured frame as a PNG; false (logged) if there is none or writing fails.
     bool Screenshot(const std::filesystem::path& file) const;
     /// The last captured frame (RGBA32), or nullptr.
@@ -64,6 +93,10 @@ class Renderer : public System {
     bool WillDraw() const { return drawThisFrame_; }
     /// Milliseconds the last drawn frame took (draw, read-back, present).
     float lastDrawMs() const { return lastDrawMs_; }
+    /// What the last drawn frame drew.
+    const DrawStats& lastDrawStats() const { return stats_; }
+    /// Overdraw over every frame drawn so far.
+    const DrawTotals& drawTotals() const { return totals_; }
 
     /// The SDL renderer and window (window is null headless); for engine services only.
     SDL_Renderer* sdlRenderer() const { return sdl_.get(); }
@@ -77,10 +110,21 @@ class Renderer : public System {
     void EndFrame() override;
 
   private:
+    struct Cover;
     void DrawFrame();
-    void DrawWorld();
-    void DrawPass(const DrawList::Pass& pass, bool canvasSpace);
-    void DrawImmediate();
+    void FindCover(Cover& cover);
+    void ClearAround(const Rect& keep);
+    void DrawWorld(size_t first);
+    void DrawPass(const DrawList::Pass& pass, size_t first);
+    void DrawImmediate(size_t first);
+    // Adds the mesh in verts_ to the batch (flushing first on a change of texture or blending):
+    // its triangles `indices` (`count` of them, in threes) that touch the drawing area, whose
+    // pixels are counted.
+    void Batch(SDL_Texture* tex, bool blend, const int* indices, int count);
+    void Flush();
+    void SetClip(const SDL_Rect* rect);
+    // The texture of `sprite`, counting the ones made now.
+    SDL_Texture* TextureOf(const Sprite& sprite);
 
     RendererOptions options_;
     std::string error_;
@@ -97,6 +141,20 @@ class Renderer : public System {
         Color background;
         Rect pixelRect;
     } view_;
+    // Per frame scratch, kept between frames so drawing allocates nothing once warmed up.
+    std::vector<SDL_Vertex> verts_;      // vertices of the mesh being added
+    std::vector<SDL_Vertex> batchVerts_;  // the batch waiting for SDL
+    std::vector<int> batchIndices_;
+    SDL_Texture* batchTexture_ = nullptr;
+    bool batchBlend_ = true;
+    bool clipOn_ = false;
+    SDL_Rect clip_{};        // the clip rectangle SDL has (when clipOn_)
+    SDL_Rect clipArea_{};    // where drawing lands: the clip, or the whole output
+    bool software_ = false;  // SDL's software renderer: pictures are copied, not batched
+    DrawStats stats_;
+    DrawTotals totals_;
+    int preculled_ = 0;  // sprite renderers left unsubmitted this frame: off the view
+    bool drawRequested_ = false;
     bool captureRequested_ = false;
     bool capturing_ = false;
     bool drawThisFrame_ = false;

@@ -106,6 +106,19 @@ bool ApplySettings(const nlohmann::json& entry, Sprite& s, const std::string& wh
     return true;
 }
 
+// True when no pixel of the RGBA32 image `s` lets anything through. Pictures with transparent
+// corners (most art) answer at their first pixel; only opaque ones are read through.
+bool FullyOpaque(const SDL_Surface* s) {
+    if (!s || s->w <= 0 || s->h <= 0 || s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    const Uint32 mask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & mask) != mask) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Sprite::Sprite(std::string spriteName, SurfacePtr surface, float ppu, Vec2 pivotPoint)
@@ -117,6 +130,7 @@ Sprite::Sprite(std::string spriteName, SurfacePtr surface, float ppu, Vec2 pivot
     if (surface_) {
         width = surface_->w;
         height = surface_->h;
+        opaque_ = FullyOpaque(surface_.get());
     }
 }
 
@@ -152,6 +166,7 @@ std::shared_ptr<SDL_Surface> Sprite::MakePixels(std::string& error) const {
             s.reset();
         }
     }
+    if (s) opaque_ = FullyOpaque(s.get());
     return std::shared_ptr<SDL_Surface>(s.release(), SDL_FreeSurface);
 }
 

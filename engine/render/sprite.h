@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -61,6 +62,10 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     /// Lets the decoded image go when it can be decoded again and `keepPixels` is off (a texture
     /// now holds it); the texture cache calls it after an upload.
     void ReleasePixels() const;
+    /// True when every pixel of the image is fully opaque: drawn untinted it hides what is behind
+    /// it, so the renderer draws it without blending and leaves out what it covers. Known once the
+    /// image has been decoded (for a texture, at the latest); false before.
+    bool opaque() const { return opaque_; }
     /// A process-unique number, the key of texture caches.
     std::uint64_t id() const { return id_; }
     /// The texture of this sprite for `renderer`, made on first use (main thread only).
@@ -87,6 +92,7 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     mutable std::mutex mutex_;
     mutable std::shared_ptr<SDL_Surface> surface_;
     mutable bool unreadable_ = false;
+    mutable std::atomic<bool> opaque_{false};
     std::uint64_t id_;
 };
 

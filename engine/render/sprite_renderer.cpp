@@ -92,10 +92,11 @@ void SpriteRenderer::Submit() const {
         float x = lx * scale.x, y = ly * scale.y;
         return Vec2{pos.x + x * cs - y * sn, pos.y + x * sn + y * cs};
     };
-    std::vector<Vertex> verts;
-    std::vector<int> idx;
-    verts.reserve(static_cast<size_t>(nx * ny * 4));
-    idx.reserve(static_cast<size_t>(nx * ny * 6));
+    // Scratch meshes, kept between frames (drawing is on the main thread only).
+    static std::vector<Vertex> verts;
+    static std::vector<int> idx;
+    verts.clear();
+    idx.clear();
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
             float x0 = origin.x + static_cast<float>(i) * tile.x,

@@ -43,6 +43,9 @@ class SpriteRenderer : public Component {
     Rect Bounds() const;
     /// Submits this renderer's picture to the frame's draw list (the renderer calls it).
     virtual void Submit() const;
+    /// True for renderers that leave out what lies off the view themselves, tile by tile
+    /// (the frame's cull by one picture's size does not fit them).
+    virtual bool CullsItself() const { return false; }
 
     /// Enabled renderers are listed for drawing.
     void OnEnable() override;

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -54,19 +53,21 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     return raw;
 }
 
-void TextureCache::Prepare(const DrawList& list) {
-    if constexpr (!platform::kWorkerThreads) return;
-    std::vector<const Sprite*> wanted;
+size_t TextureCache::Prepare(const DrawList& list) {
+    if constexpr (!platform::kWorkerThreads) return 0;
+    std::vector<const Sprite*>& wanted = wanted_;
+    wanted.clear();
     {
         std::lock_guard lock(gCachesMutex);
-        std::unordered_set<std::uint64_t> seen;
         for (const DrawList::Pass* pass : {&list.world, &list.ui, &list.immediate})
             for (const DrawList::Item& item : pass->items)
-                if (item.sprite && !textures_.contains(item.sprite->id()) && seen.insert(item.sprite->id()).second &&
-                    !item.sprite->holdsPixels())
+                if (item.sprite && !textures_.contains(item.sprite->id()) && !item.sprite->holdsPixels())
                     wanted.push_back(item.sprite);
     }
-    if (wanted.size() < 2) return;  // one image decodes as fast where it is drawn
+    // Each sprite once (sorting in place: nothing allocated in a frame with nothing to decode).
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted.size() < 2) return 0;  // one image decodes as fast where it is drawn
     // The decoders are loaded once on this thread, so the workers only decode.
     IMG_Init(IMG_INIT_PNG);
     // Biggest images first, so the last one started is not the one everyone waits for.
@@ -87,6 +88,7 @@ void TextureCache::Prepare(const DrawList& list) {
     for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
     work();
     for (auto& t : threads) t.join();
+    return wanted.size();
 }
 
 TextureCache* TextureCache::For(SDL_Renderer* renderer) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/sdl_handles.h"
 
@@ -26,8 +27,9 @@ class TextureCache {
     SDL_Texture* Get(const Sprite& sprite);
     /// Decodes, side by side on worker threads, the images of the sprites in `list` that have no
     /// texture here yet, so that drawing only uploads them (a scene's first frame needs dozens).
-    /// The textures themselves are made as the sprites are drawn, on the drawing thread.
-    void Prepare(const DrawList& list);
+    /// The textures themselves are made as the sprites are drawn, on the drawing thread. Returns
+    /// how many images it decoded.
+    size_t Prepare(const DrawList& list);
     /// Number of textures held.
     size_t size() const { return textures_.size(); }
 
@@ -39,6 +41,7 @@ class TextureCache {
   private:
     SDL_Renderer* renderer_;
     std::unordered_map<std::uint64_t, TexturePtr> textures_;
+    std::vector<const Sprite*> wanted_;  // Prepare's list, kept so a frame allocates nothing
 };
 
 }  // namespace engine

@@ -35,6 +35,7 @@ class TileChunkRenderer : public SpriteRenderer {
     Rect Bounds() const;
     /// Submits the tiles that may show to the frame's draw list.
     void Submit() const override;
+    bool CullsItself() const override { return true; }
 };
 
 /// A tile in content: [sprite index, x, y] or [sprite index, x, y, flips] with flips 1 = x,

@@ -25,15 +25,23 @@ UiLayout Canvas::RootLayout() {
 
 std::vector<Canvas*> Canvas::Roots() {
     std::vector<Canvas*> out;
+    CollectRoots(out);
+    return out;
+}
+
+void Canvas::CollectRoots(std::vector<Canvas*>& out) {
+    out.clear();
     for (Canvas* c : List()) {
         bool nested = false;
         for (const Transform* p = c->transform().Parent(); p && !nested; p = p->Parent())
             nested = p->gameObject().GetComponent<Canvas>() != nullptr;
         if (!nested) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
+    // By sorting order, equal orders in the order they were enabled: an insertion sort (a
+    // handful of canvases) keeps them so without the buffer std::stable_sort takes.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder > out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 void Canvas::OnEnable() {

@@ -21,6 +21,8 @@ class Canvas : public Component {
     /// Every enabled canvas of an active object that is not under another canvas, in drawing
     /// order (sortingOrder, then the order they were enabled).
     static std::vector<Canvas*> Roots();
+    /// The same into `out` (emptied first): no allocation once `out` has room.
+    static void CollectRoots(std::vector<Canvas*>& out);
 
     /// Enabled canvases are listed for drawing and hit tests.
     void OnEnable() override;

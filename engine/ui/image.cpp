@@ -1,5 +1,6 @@
 #include "engine/ui/image.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -40,18 +41,21 @@ void Radial(std::vector<Vertex>& v, std::vector<int>& idx, const UiMatrix& m, Re
         return Vertex{m.Apply(p), c, {0.5f + sq.x / 2, 0.5f - sq.y / 2}};
     };
     // The edge is straight between the square's corners, so the fan needs a point at the start,
-    // at every corner crossed and at the end.
-    std::vector<float> angles{start};
+    // at every corner crossed (at most four in a whole turn) and at the end.
+    std::array<float, 8> angles{};
+    size_t count = 0;
+    angles[count++] = start;
     float step = kPi / 2, dir = clockwise ? -1.0f : 1.0f;
     float corner = kPi / 4 + step * std::floor((start - kPi / 4) / step);
     if (!clockwise) corner += step;
     if (clockwise && std::fabs(corner - start) < 1e-6f) corner -= step;
-    for (; dir * (corner - (start + sweep)) < 0; corner += dir * step) angles.push_back(corner);
-    angles.push_back(start + sweep);
+    for (; dir * (corner - (start + sweep)) < 0 && count + 1 < angles.size(); corner += dir * step)
+        angles[count++] = corner;
+    angles[count++] = start + sweep;
     int base = static_cast<int>(v.size());
     v.push_back({m.Apply(centre), c, {0.5f, 0.5f}});
-    for (float a : angles) v.push_back(vertexAt(SquareEdge(a)));
-    for (size_t i = 1; i + 1 < angles.size() + 1; ++i)
+    for (size_t i = 0; i < count; ++i) v.push_back(vertexAt(SquareEdge(angles[i])));
+    for (size_t i = 1; i + 1 < count + 1; ++i)
         idx.insert(idx.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i) + 1});
 }
 
@@ -88,8 +92,11 @@ void Image::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cl
     if (c.a <= 0) return;
     Rect r = DrawnRect(layout);
     if (r.w == 0 || r.h == 0) return;
-    std::vector<Vertex> v;
-    std::vector<int> idx;
+    // Scratch meshes, kept between frames (drawing is on the main thread only).
+    static std::vector<Vertex> v;
+    static std::vector<int> idx;
+    v.clear();
+    idx.clear();
     const UiMatrix& m = layout.toCanvas;
     float fill = Clamp(fillAmount, 0, 1);
     if (type == ImageType::Simple || fill >= 1) {

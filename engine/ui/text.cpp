@@ -1,7 +1,7 @@
 #include "engine/ui/text.h"
 
+#include <array>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
@@ -83,12 +83,13 @@ void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cli
         default:
             break;
     }
+    static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
     auto quad = [&](float dx, float dy, Color col) {
-        std::vector<Vertex> v{{m.Apply({x + dx, y + dy}), col, {0, 1}},
-                              {m.Apply({x + dx, y + dy + h}), col, {0, 0}},
-                              {m.Apply({x + dx + w, y + dy + h}), col, {1, 0}},
-                              {m.Apply({x + dx + w, y + dy}), col, {1, 1}}};
-        DrawUiGeometry(v, {0, 1, 2, 0, 2, 3}, sprite.get(), canvasOrder, clip);
+        const std::array<Vertex, 4> v{Vertex{m.Apply({x + dx, y + dy}), col, {0, 1}},
+                                      Vertex{m.Apply({x + dx, y + dy + h}), col, {0, 0}},
+                                      Vertex{m.Apply({x + dx + w, y + dy + h}), col, {1, 0}},
+                                      Vertex{m.Apply({x + dx + w, y + dy}), col, {1, 1}}};
+        DrawUiGeometry(v, kQuad, sprite.get(), canvasOrder, clip);
     };
     if (outlineWidth > 0 && outlineColor.a > 0) {
         // The letters drawn in the outline colour in eight directions, then on top in their own.

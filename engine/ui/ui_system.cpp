@@ -39,7 +39,11 @@ void Walk(const Transform& t, const UiLayout& layout, std::optional<Rect> clip, 
 
 template <class Fn>
 void WalkCanvases(Fn&& fn) {
-    for (Canvas* canvas : Canvas::Roots())
+    // The root canvases, gathered anew each walk into a list kept for the next (main thread only;
+    // a walk does not start another).
+    static std::vector<Canvas*> roots;
+    Canvas::CollectRoots(roots);
+    for (Canvas* canvas : roots)
         Walk(canvas->transform(), Canvas::RootLayout(), std::nullopt, canvas->sortingOrder, fn);
 }
 
@@ -193,8 +197,9 @@ void UiSystem::Interface() {
     WalkCanvases([](GameObject& obj, const UiLayout& layout, std::optional<Rect> clip, int order) {
         if (auto* b = obj.GetComponent<Button>(); b && b->isActiveAndEnabled())
             if (Graphic* g = b->targetGraphic.get()) g->tint = b->StateColor();
-        for (auto* g : obj.GetComponents<Graphic>())
-            if (g->enabled()) g->Draw(layout, order, clip);
+        obj.VisitComponents<Graphic>([&](Graphic& g) {
+            if (g.enabled()) g.Draw(layout, order, clip);
+        });
     });
 }
 

@@ -110,6 +110,51 @@ TEST_F(HeadlessRunTest, TheScriptedRunFinishesLevelOneWithTheTimeBonusWithOrWith
     }
 }
 
+TEST_F(HeadlessRunTest, TheFpsLogHasALinePerFrameAndTheReportTheOverdrawOfTheDrawnOne) {
+    fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
+    fs::path report = dir / "r.json", log = dir / "fps.tsv", shot = dir / "shot.png";
+    RunResult r = Game("--headless --level 1-1 --frames 600 --input " + Q(input) + " --report " + Q(report) +
+                       " --fps-log " + Q(log) + " --screenshot " + Q(shot) + " --data-dir " + Q(dir / "D"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    // Headless, only the last frame is drawn (for the screenshot). Running through level 1-1 the
+    // view holds the sky, two hill layers, the ground and what lies on it, and the interface:
+    // about two and a half screens of pixels, the sky drawn once with nothing under it (no clear,
+    // no background fill), most of the level left out as off screen.
+    nlohmann::json draw = nlohmann::json::parse(std::ifstream(report))["draw"];
+    ASSERT_TRUE(draw.is_object());
+    EXPECT_EQ(draw["framesDrawn"], 1);
+    const nlohmann::json& last = draw["lastFrame"];
+    EXPECT_EQ(last["screenPixels"], 1700 * 960);
+    EXPECT_GT(last["overdraw"].get<double>(), 1.5) << last.dump();
+    EXPECT_LT(last["overdraw"].get<double>(), 3.5) << last.dump();
+    EXPECT_GT(last["culled"].get<int>(), last["drawn"].get<int>()) << last.dump();
+
+    std::ifstream in(log);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line.rfind("frame\tframe_ms\twork_ms\t", 0), 0u) << line;
+    const auto columns = std::count(line.begin(), line.end(), '\t');
+    long frames = 0, drawnLines = 0;
+    while (std::getline(in, line)) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), columns) << line;
+        EXPECT_EQ(std::stol(line), frames) << line;  // one line per frame, in order
+        std::vector<std::string> f;
+        for (size_t at = 0, tab; at <= line.size(); at = tab + 1) {
+            tab = std::min(line.find('\t', at), line.size());
+            f.push_back(line.substr(at, tab - at));
+        }
+        if (std::stod(f[12]) > 0) {
+            ++drawnLines;
+            EXPECT_EQ(frames, 599);
+            EXPECT_NEAR(std::stod(f[12]), last["overdraw"].get<double>(), 1e-3) << line;
+            EXPECT_EQ(f.back(), "4. Vizar Ezev Level Scene");
+        }
+        ++frames;
+    }
+    EXPECT_EQ(frames, 600);
+    EXPECT_EQ(drawnLines, 1);
+}
+
 TEST_F(HeadlessRunTest, AtExperienceLevelThirtyTheMagnetAndTheLuckyBlastWorkAndTheSeedRepeatsTheRun) {
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
     nlohmann::json sections[2];
@@ -341,8 +386,11 @@ TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotBy
         int referenceScore;  // the level's header
         float timer;
     };
-    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"2-6", 2350, 27}, {"2-7", 2650, 27},
-                          {"2-8", 2580, 26}, {"2-9", 2600, 26}, {"2-10", 2700, 31}};
+    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"1-5", 2300, 30}, {"1-6", 2400, 30},
+                          {"1-7", 2350, 30}, {"1-8", 2200, 30}, {"1-9", 2700, 35}, {"1-10", 2450, 35},
+                          {"2-1", 2380, 24}, {"2-2", 2390, 26}, {"2-3", 2250, 27}, {"2-4", 2720, 24},
+                          {"2-5", 2650, 28}, {"2-6", 2350, 27}, {"2-7", 2650, 27}, {"2-8", 2580, 26},
+                          {"2-9", 2600, 26}, {"2-10", 2700, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         fs::path input =

@@ -73,6 +73,7 @@ TEST_P(LevelMapsRunTest, TheScriptedRunGivesTheSameReport) {
                        Q(report) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json got = nlohmann::json::parse(std::ifstream(report));
+    got.erase("draw");  // what the drawing cost, not what happened in the run
     nlohmann::json want =
         nlohmann::json::parse(std::ifstream(kFixtures / "reports" / (std::string(run.input) + ".json")));
     EXPECT_TRUE(SameReport(got, want));

@@ -9,7 +9,7 @@ namespace {
 TEST(OptionsTest, ReadsEveryOption) {
     auto r = ParseOptions({"--headless", "--frames", "60", "--scene", "2. Main Selection Scene", "--data-dir",
                            "D", "--content-dir", "C", "--screenshot", "s.png", "--report", "r.json", "--seed",
-                           "7", "--input", "i.json", "--network", "carrier"});
+                           "7", "--input", "i.json", "--network", "carrier", "--fps-log", "f.tsv"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -22,6 +22,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.input, "i.json");
     EXPECT_EQ(o.network, "carrier");
+    EXPECT_EQ(o.fpsLog, "f.tsv");
     EXPECT_EQ(ParseOptions({"--level", "2-10"}).options.level, "2-10");
     EXPECT_FALSE(o.bench);
     EXPECT_TRUE(ParseOptions({"--bench", "--frames", "30"}).options.bench);
@@ -98,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--autoplay"}, "--autoplay wants the level"},
         BadCase{{"--autoplay", "--level", "1-1", "--input", "i.json"}, "--autoplay plays from a fresh start"},
         BadCase{{"--autoplay", "--level", "1-1", "--data-dir", "D"}, "--autoplay plays from a fresh start"},
-        BadCase{{"--record"}, "--record needs a value"}));
+        BadCase{{"--record"}, "--record needs a value"},
+        BadCase{{"--bench", "--fps-log", "f.tsv"}, "--bench runs fixed workloads"},
+        BadCase{{"--fps-log"}, "--fps-log needs a value"}));
 
 }  // namespace
 }  // namespace app

@@ -230,3 +230,179 @@ TEST(Letterbox, FitsTheAspectInsideAnyWindow) {
 
 }  // namespace
 }  // namespace engine::testing
+
+// ---- pixels written, what is left out, batches ---------------------------------------------------
+
+namespace engine::testing {
+namespace {
+
+constexpr double kScreen = 1700.0 * 960.0;
+constexpr double kUnit = 96.0 * 96.0;  // one world unit squared, in pixels
+
+TEST_F(HeadlessScene, EachFrameCountsThePixelsItWritesAndLeavesOutWhatIsOffScreen) {
+    struct Case {
+        const char* what;
+        Vec3 pos;
+        float rotation;
+        double pixels;  // beyond the background fill
+        bool culled;
+    };
+    const Case cases[] = {
+        {"inside", {0, 0, 0}, 0, kUnit, false},
+        {"turned a quarter of a right angle", {0, 0, 0}, 22.5f, kUnit, false},
+        {"half over the right edge", {8.854f, 0, 0}, 0, kUnit / 2, false},
+        {"a corner over the top left corner", {-8.854f, 5, 0}, 0, kUnit / 4, false},
+        {"off to the right", {12, 0, 0}, 0, 0, true},
+        {"far below", {0, -40, 0}, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        auto& r = Square(c.pos, kRed);
+        r.transform().SetLocalRotation(c.rotation);
+        DrawFrame();
+        const DrawStats& s = renderer.lastDrawStats();
+        EXPECT_EQ(s.screenPixels, kScreen);
+        EXPECT_NEAR(s.pixels - kScreen, c.pixels, kUnit * 0.02) << c.what;
+        EXPECT_EQ(s.culled, c.culled ? 1 : 0) << c.what;
+        EXPECT_EQ(s.drawn, c.culled ? 0 : 1) << c.what;
+        engine.Destroy(&r.gameObject());
+        engine.Tick(1.0f / 60);
+    }
+    // A tiled strip far longer than the view counts only what shows of it.
+    auto& strip = Square({0, 0, 0}, kRed);
+    strip.drawMode = SpriteDrawMode::Tiled;
+    strip.size = {100, 1};
+    DrawFrame();
+    EXPECT_NEAR(renderer.lastDrawStats().pixels - kScreen, 1700.0 * 96.0, 1700.0 * 96.0 * 0.02);
+    EXPECT_TRUE(Near(renderer.PixelAt(5, kCy), kRed));
+    EXPECT_TRUE(Near(renderer.PixelAt(1694, kCy), kRed));
+}
+
+TEST_F(HeadlessScene, AnOpaqueSkyOverTheViewHidesWhatIsBehindItAndNeedsNoFill) {
+    camera->backgroundColor = {0, 0, 1, 1};
+    Square({0, 0, 0}, kRed, "Background", -5, 2);  // behind the sky
+    auto& sky = Square({0, 0, 0}, kGreen, "Background", 0, 20);
+    auto& front = Square({3, 0, 0}, kRed, "Foreground");
+    struct Case {
+        const char* what;
+        float skyAlpha;
+        bool transparentCorner;
+        double pixels;  // the whole frame
+        Color atCentre;
+    };
+    const Case cases[] = {
+        // Nothing under an opaque sky: the sky and the square in front, the screen once and a bit.
+        {"opaque", 1, false, kScreen + kUnit, kGreen},
+        // A see-through sky shows the fill and the square behind it.
+        {"faded", 0.5f, false, 2 * kScreen + 4 * kUnit + kUnit, {0.5f, 0.5f, 0, 1}},
+        {"a picture with a clear pixel", 1, true, 2 * kScreen + 4 * kUnit + kUnit, kGreen},
+    };
+    for (const Case& c : cases) {
+        sky.color = {0, 1, 0, c.skyAlpha};
+        sky.sprite = Sprite::Solid("sky", 100, 100, {1, 1, 1, 1});
+        sky.sprite->pixelsPerUnit = 100 / 20.0f;
+        if (c.transparentCorner) {
+            SurfacePtr px(SDL_DuplicateSurface(const_cast<SDL_Surface*>(sky.sprite->Pixels().get())));
+            static_cast<Uint32*>(px->pixels)[0] = 0;
+            sky.sprite = std::make_shared<Sprite>("sky", std::move(px), 100 / 20.0f);
+        }
+        sky.sprite->Pixels();  // decoded: whether it is opaque is known
+        EXPECT_EQ(sky.sprite->opaque(), !c.transparentCorner) << c.what;
+        DrawFrame();
+        const DrawStats& s = renderer.lastDrawStats();
+        EXPECT_NEAR(s.pixels, c.pixels, kUnit * 0.05) << c.what;
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy), c.atCentre)) << c.what;
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx + 288, kCy), kRed)) << c.what;  // the square in front
+        EXPECT_EQ(s.culled, c.skyAlpha == 1 && !c.transparentCorner ? 1 : 0) << c.what;
+    }
+    (void)front;
+}
+
+TEST_F(WideWindow, AnOpaqueSkyOverTheViewStillLeavesTheBarsBlack) {
+    camera->backgroundColor = {0, 0, 1, 1};
+    Square({0, 0, 0}, kGreen, "Background", 0, 20).sprite->Pixels();  // decoded: known to be opaque
+    for (int frame = 0; frame < 2; ++frame) {  // nothing of the first frame stays in the bars
+        DrawFrame();
+        EXPECT_TRUE(Near(renderer.PixelAt(100, 10), {0, 0, 0, 1}));
+        EXPECT_TRUE(Near(renderer.PixelAt(1900, 950), {0, 0, 0, 1}));
+        EXPECT_TRUE(Near(renderer.PixelAt(1000, 480), kGreen));
+        EXPECT_NEAR(renderer.lastDrawStats().pixels, 2000.0 * 960.0, 1.0);
+    }
+}
+
+TEST_F(DrawOrder, AnOpaquePictureOverTheWholeScreenHidesTheWorldAndNeedsNoClear) {
+    Square({0, 0, 0}, kRed, "Foreground", 100, 4);
+    auto sheet = Sprite::Solid("sheet", 4, 4, {1, 1, 1, 1});
+    struct Fader : Component {
+        std::shared_ptr<Sprite> sheet;
+        float alpha = 1;
+        void OnGUI() override { DrawTextureOnScreen(*sheet, {0, 0, 1700, 960}, {0, 0, 1, alpha}, -1000); }
+    };
+    auto& fader = engine.CreateObject("fader").AddComponent<Fader>();
+    fader.sheet = sheet;
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy), kBlue));
+    EXPECT_NEAR(renderer.lastDrawStats().pixels, kScreen, 1.0);
+    EXPECT_EQ(renderer.lastDrawStats().culled, 1);
+    // Half faded, the world shows through it and is drawn again.
+    fader.alpha = 0.5f;
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy), {0.5f, 0, 0.5f, 1}));
+    EXPECT_NEAR(renderer.lastDrawStats().pixels, 2 * kScreen + 16 * kUnit, kUnit * 0.1);
+}
+
+// The batched triangles every window draws through, on the software renderer.
+class MeshScene : public HeadlessScene {
+  protected:
+    MeshScene() : HeadlessScene({.headless = true, .meshesOnSoftware = true}) {}
+};
+
+TEST_F(MeshScene, PicturesOfOneTextureInARowGoAsOneBatchInTheirOrder) {
+    auto shared = Sprite::Solid("white", 100, 100, {1, 1, 1, 1});
+    auto& a = Square({-1, 0, 0}, kRed, "Default", 0);
+    auto& b = Square({-0.5f, 0, 0}, kBlue, "Default", 1);
+    auto& c = Square({0, 0, 0}, kGreen, "Default", 2);
+    for (auto* r : {&a, &b, &c}) r->sprite = shared;
+    DrawFrame();
+    // The fill, then one batch of three tinted squares, each over the one before.
+    EXPECT_EQ(renderer.lastDrawStats().calls, 2);
+    EXPECT_EQ(renderer.lastDrawStats().drawn, 3);
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx - 130, kCy), kRed));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx - 60, kCy), kBlue));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 10, kCy), kGreen));
+    // Another texture between them splits the batch and keeps the order.
+    b.sprite = Sprite::Solid("other", 100, 100, {1, 1, 1, 1});
+    DrawFrame();
+    EXPECT_EQ(renderer.lastDrawStats().calls, 4);
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx - 60, kCy), kBlue));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 10, kCy), kGreen));
+}
+
+TEST_F(MeshScene, TurnedMirroredAndFadedPicturesLandAsCopiesDo) {
+    // The right half of the picture is blue, the left white.
+    SurfacePtr px(SDL_CreateRGBSurfaceWithFormat(0, 100, 100, 32, SDL_PIXELFORMAT_RGBA32));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            static_cast<Uint32*>(px->pixels)[y * px->pitch / 4 + x] =
+                x < 50 ? SDL_MapRGBA(px->format, 255, 255, 255, 255) : SDL_MapRGBA(px->format, 0, 0, 255, 255);
+    auto half = std::make_shared<Sprite>("half", std::move(px));
+    auto& r = Square({0, 0, 0}, {1, 1, 1, 1});
+    r.sprite = half;
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx - 30, kCy), {1, 1, 1, 1}));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 30, kCy), kBlue));
+    r.flipX = true;
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx - 30, kCy), kBlue));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx + 30, kCy), {1, 1, 1, 1}));
+    r.flipX = false;
+    r.transform().SetLocalRotation(90);  // counter-clockwise: the blue half goes up
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy - 30), kBlue));
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy + 30), {1, 1, 1, 1}));
+    r.color = {1, 0, 0, 0.5f};
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy + 30), {0.5f, 0, 0, 1}));
+}
+
+}  // namespace
+}  // namespace engine::testing
