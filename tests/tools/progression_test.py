@@ -102,7 +102,7 @@ class ChecksOnTheContent(unittest.TestCase):
         return prog.content_problems(self.c)
 
     def simulated(self, **kw):
-        return prog.simulate(self.c, 0.7, 0.975, kw.get("reach", 3), 6, 400)["problems"]
+        return prog.simulate(self.c, 0.7, 1.0, kw.get("reach", 3), 6, 400)["problems"]
 
     def test_the_real_content_passes(self):
         self.assertEqual(self.problems(), [])
