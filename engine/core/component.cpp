@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -15,6 +16,12 @@ Component::~Component() {
 
 Transform& Component::transform() const {
     return owner_->transform();
+}
+
+void Component::SetPasses(unsigned p) {
+    if (passes_ == p) return;
+    passes_ = p;
+    Scene::OrderChanged();  // the pass lists hold it by its passes
 }
 
 bool Component::isActiveAndEnabled() const {

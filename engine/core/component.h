@@ -106,7 +106,7 @@ class Component {
         return p;
     }
     unsigned passes() const { return passes_; }
-    void SetPasses(unsigned p) { passes_ = p; }
+    void SetPasses(unsigned p);
 
   private:
     friend class GameObject;
@@ -121,6 +121,7 @@ class Component {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    bool leaving_ = false;  // being freed: the engine takes it out of its pass lists
 };
 
 }  // namespace engine

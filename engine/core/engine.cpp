@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <thread>
 
 #include "engine/core/async_read.h"
@@ -114,25 +115,68 @@ void Engine::RunPendingStarts() {
     }
 }
 
+const std::vector<Component*>& Engine::PassMembers(unsigned pass) {
+    if (!passListsBuilt_ || passListsVersion_ != Scene::OrderVersion()) {
+        // One walk of the loaded scenes, depth-first, active scene first, fills every list.
+        for (auto& list : passLists_) list.clear();
+        auto gather = [&](Scene& s) {
+            s.ForEach([&](GameObject& o) {
+                for (auto& c : o.components_)
+                    for (int i = 0; i < kPassCount; ++i)
+                        if (c->passes_ & (1u << i)) passLists_[i].push_back(c.get());
+            });
+        };
+        gather(*active_);
+        gather(*kept_);
+        passListsVersion_ = Scene::OrderVersion();
+        passListsBuilt_ = true;
+    }
+    return passLists_[std::countr_zero(pass)];
+}
+
+void Engine::LeavePassLists(const std::vector<GameObject*>& objects) {
+    // Removing keeps the order of the rest, so the lists stay current. Most objects that go
+    // (map pieces, pickups without hooks) are in no list at all.
+    unsigned passes = 0;
+    for (GameObject* o : objects)
+        for (auto& c : o->components_) passes |= c->passes_;
+    if (passes == 0) return;
+    for (GameObject* o : objects)
+        for (auto& c : o->components_) c->leaving_ = true;
+    for (int i = 0; i < kPassCount; ++i)
+        if (passes & (1u << i)) std::erase_if(passLists_[i], [](Component* c) { return c->leaving_; });
+}
+
+void Engine::LeavePassLists(Component& c) {
+    for (int i = 0; i < kPassCount; ++i)
+        if (c.passes_ & (1u << i)) std::erase(passLists_[i], &c);
+}
+
 template <class Fn>
 void Engine::ForEachComponent(unsigned pass, Fn&& fn) {
-    // `pass` 0 reaches every started component (application events), whatever hooks it has.
     // Snapshot: hooks may create objects or ask for destruction. Nothing is freed before the end
-    // of the frame, so the pointers stay valid for the whole pass.
-    std::vector<Component*>& list = passBuffer_;
-    list.clear();
-    auto collect = [&](Scene& s) {
-        s.ForEach([&](GameObject& o) {
-            if (!o.activeSelf()) return;
-            for (auto& c : o.components_)
-                if ((pass == 0 || (c->passes_ & pass)) && c->started_) list.push_back(c.get());
-        });
-    };
-    collect(*active_);
-    collect(*kept_);
+    // of the frame, so the pointers stay valid for the whole pass. The snapshot holds what a
+    // walk of the tree at the start of the pass would meet: started components on objects whose
+    // own flag is on; whether they are still active and enabled is asked just before each call.
     // The buffer may be reused by a nested pass: work on a copy when that could happen.
     std::vector<Component*> snapshot;
-    snapshot.swap(list);
+    snapshot.swap(passBuffer_);
+    snapshot.clear();
+    if (pass == 0) {
+        // Application events reach every started component, whatever hooks it has.
+        auto collect = [&](Scene& s) {
+            s.ForEach([&](GameObject& o) {
+                if (!o.activeSelf()) return;
+                for (auto& c : o.components_)
+                    if (c->started_) snapshot.push_back(c.get());
+            });
+        };
+        collect(*active_);
+        collect(*kept_);
+    } else {
+        for (Component* c : PassMembers(pass))
+            if (c->started_ && c->owner_->activeSelf_) snapshot.push_back(c);
+    }
     for (Component* c : snapshot)
         if (c->isActiveAndEnabled()) fn(*c);
     snapshot.clear();
@@ -340,6 +384,7 @@ void Engine::DestroyNow(GameObject& root) {
 void Engine::DeleteObject(GameObject& root) {
     // Again: OnDestroy may have added children.
     std::vector<GameObject*> all = Subtree(root);
+    LeavePassLists(all);
     for (GameObject* o : all) {
         for (auto& s : systems_) s->OnObjectDestroyed(*o);
         for (auto& c : o->components_) {
@@ -377,6 +422,7 @@ void Engine::ProcessDestroys() {
             Retire(*c);
             c->token_->alive = false;
             std::erase(pendingStart_, c);
+            LeavePassLists(*c);
             auto& list = c->owner_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }

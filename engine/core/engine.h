@@ -201,6 +201,12 @@ class Engine {
     void FixedSteps();
     template <class Fn>
     void ForEachComponent(unsigned pass, Fn&& fn);
+    // The components of the loaded scenes whose type has the hook of `pass` (one bit), in scene
+    // order, whatever their state; gathered again when the scene order changed.
+    const std::vector<Component*>& PassMembers(unsigned pass);
+    // Takes the components of `objects` out of the pass lists before they are freed.
+    void LeavePassLists(const std::vector<GameObject*>& objects);
+    void LeavePassLists(Component& c);
     void ProcessDestroys();
     void ApplySceneLoad();
     bool ReplaceScene(const std::string& name, int index, const SceneData* data);
@@ -240,6 +246,10 @@ class Engine {
     bool appFocused_ = true, appPaused_ = false;
     double fixedAccumulator_ = 0;
     std::vector<Component*> passBuffer_;
+    static constexpr int kPassCount = 4;
+    std::vector<Component*> passLists_[kPassCount];
+    unsigned long long passListsVersion_ = 0;
+    bool passListsBuilt_ = false;
     Engine* previous_ = nullptr;
 };
 

@@ -121,6 +121,7 @@ bool Engine::ReplaceScene(const std::string& name, int index, const SceneData* d
     ProcessDestroys();
     inFrame_ = wasInFrame;
     active_ = std::move(next);
+    Scene::OrderChanged();
     active_->SetLive(true);
     for (auto* r : active_->Roots())
         if (r->activeSelf()) Activate(*r);

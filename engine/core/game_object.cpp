@@ -52,6 +52,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    Scene::OrderChanged();
     if (scene_ && scene_->live_ && activeInHierarchy() && Engine::Exists()) Engine::Get().AwakeComponent(ref);
     return ref;
 }

@@ -9,6 +9,7 @@ Scene::~Scene() = default;
 GameObject& Scene::Adopt(std::unique_ptr<GameObject> obj) {
     GameObject& ref = *obj;
     ref.scene_ = this;
+    OrderChanged();
     if (!ref.transform().Parent()) roots_.push_back(&ref);
     objects_.push_back(std::move(obj));
     return ref;

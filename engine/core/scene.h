@@ -43,6 +43,14 @@ class Scene {
     /// Number of objects owned.
     size_t ObjectCount() const { return objects_.size(); }
 
+    /// Counts the changes that can put an object or a component in a new place in scene order:
+    /// objects adopted, re-parented or moved among their siblings, components added, scenes
+    /// swapped. Removals are not counted (nothing else moves when something goes). The engine's
+    /// per-pass lists are gathered again when it has changed.
+    static unsigned long long OrderVersion() { return orderVersion_; }
+    /// Records such a change.
+    static void OrderChanged() { ++orderVersion_; }
+
   private:
     template <class Fn>
     static void Visit(Transform* t, Fn& fn) {
@@ -57,6 +65,7 @@ class Scene {
     std::vector<GameObject*> roots_;
     // True once the scene's objects have been activated; objects added after that wake at once.
     bool live_ = false;
+    static inline unsigned long long orderVersion_ = 0;
     friend class Engine;
     friend class GameObject;
     friend class Transform;

@@ -113,6 +113,7 @@ void Transform::SetSiblingIndex(int index) {
         list.erase(it);
         size_t at = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size())));
         list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
+        Scene::OrderChanged();
     };
     if (parent_)
         move(parent_->children_, this);
@@ -145,6 +146,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     bool wasActive = owner_->activeInHierarchy();
     Detach();
     parent_ = parent;
+    Scene::OrderChanged();
     if (parent) {
         parent->children_.push_back(this);
         if (parent->owner_->scene() != owner_->scene()) owner_->SetSceneRecursive(parent->owner_->scene());
