@@ -121,6 +121,7 @@ class Component {
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyed_ = false;
+    bool startQueued_ = false;  // in the engine's list of pending Starts
     bool leaving_ = false;  // being freed: the engine takes it out of its pass lists
 };
 

@@ -62,9 +62,10 @@ void Engine::AwakeComponent(Component& c) {
         c.enabledCalled_ = true;
         c.OnEnable();
     }
-    if (c.enabled_ && !c.started_ &&
-        std::find(pendingStart_.begin(), pendingStart_.end(), &c) == pendingStart_.end())
+    if (c.enabled_ && !c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
         pendingStart_.push_back(&c);
+    }
 }
 
 void Engine::Activate(GameObject& root) {
@@ -106,6 +107,8 @@ void Engine::RunPendingStarts() {
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
         pendingStart_.clear();
+        // Out of the queue: one woken again by a Start of this batch is queued again.
+        for (Component* c : batch) c->startQueued_ = false;
         for (Component* c : batch) {
             // A component destroyed before its Start is gone from the list (see DeleteObject).
             if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
@@ -389,7 +392,7 @@ void Engine::DeleteObject(GameObject& root) {
         for (auto& s : systems_) s->OnObjectDestroyed(*o);
         for (auto& c : o->components_) {
             c->token_->alive = false;
-            std::erase(pendingStart_, c.get());
+            if (c->startQueued_) std::erase(pendingStart_, c.get());
         }
         o->token_->alive = false;
     }
@@ -421,7 +424,7 @@ void Engine::ProcessDestroys() {
             if (!c || c->destroyed_) continue;
             Retire(*c);
             c->token_->alive = false;
-            std::erase(pendingStart_, c);
+            if (c->startQueued_) std::erase(pendingStart_, c);
             LeavePassLists(*c);
             auto& list = c->owner_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });

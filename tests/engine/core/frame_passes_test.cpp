@@ -17,16 +17,19 @@ using engine::GameObject;
 
 std::vector<std::string> gCalls;
 
-// Records every hook as "label.X" (F, U, L and G for the four passes). `onUpdate` and
-// `onFixedUpdate` run once, in the next call of that hook.
+// Records every hook as "label.X" (F, U, L and G for the four passes). `onStart`, `onUpdate`
+// and `onFixedUpdate` run once, in the next call of that hook.
 class Hooked : public engine::Component {
   public:
     explicit Hooked(std::string name = "") : label(std::move(name)) {}
     std::string label;
-    std::function<void()> onUpdate, onFixedUpdate;
+    std::function<void()> onStart, onUpdate, onFixedUpdate;
     void Awake() override { gCalls.push_back(label + ".Awake"); }
     void OnEnable() override { gCalls.push_back(label + ".OnEnable"); }
-    void Start() override { gCalls.push_back(label + ".Start"); }
+    void Start() override {
+        gCalls.push_back(label + ".Start");
+        if (auto fn = std::exchange(onStart, nullptr)) fn();
+    }
     void FixedUpdate() override {
         gCalls.push_back(label + ".F");
         if (auto fn = std::exchange(onFixedUpdate, nullptr)) fn();
@@ -250,6 +253,16 @@ TEST_F(FramePassesTest, ChangesInOneFixedStepShowInTheNextStepOfTheSameFrame) {
     engine.Tick(0.04f);
     EXPECT_EQ(Joined(gCalls), "p.F q.OnDisable s.Awake s.OnEnable r.F s.Start p.F r.F s.F p.U r.U s.U p.L r.L s.L p.G "
                               "r.G s.G r.OnDisable r.OnDestroy");
+}
+
+TEST_F(FramePassesTest, AComponentSwitchedOffAndOnAgainByTheStartsOfOthersStartsInTheSameFrame) {
+    // a, b, c wake together; a's Start switches b off before b's turn, c's Start switches it on.
+    Make("a");
+    Make("b");
+    Make("c");
+    hooked["a"]->onStart = [this] { hooked["b"]->SetEnabled(false); };
+    hooked["c"]->onStart = [this] { hooked["b"]->SetEnabled(true); };
+    EXPECT_EQ(Frame(), "a.Start b.OnDisable c.Start b.OnEnable b.Start a.F b.F c.F a.U b.U c.U a.L b.L c.L a.G b.G c.G");
 }
 
 }  // namespace
