@@ -80,6 +80,8 @@ TEST_P(RecordedRunTest, PlaysAsRecorded) {
                        " --data-dir " + Quoted(temp / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json played = nlohmann::json::parse(std::ifstream(report));
+    // The drawing figures (draw calls, culled pieces, overdraw) follow the renderer, not the game.
+    played.erase("draw");
 
     fs::path recording =
         fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/recorded-runs" / (std::string(run.name) + ".json");
