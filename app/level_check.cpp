@@ -182,7 +182,8 @@ bool ReceiveReport(int hub, Report& r, int& fd) {
     while (got < 0 && errno == EINTR);
     if (got != static_cast<ssize_t>(sizeof r)) return false;
     for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+            std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
     return true;
 }
 
@@ -248,8 +249,8 @@ game::CharacterScript* Character(game::CharacterControllerScript* c) {
 }
 
 int PotsFound() {
-    return int(game::GameManager::yellowHoneyPotFoundInLevel) + int(game::GameManager::blueHoneyPotFoundInLevel) +
-           int(game::GameManager::redHoneyPotFoundInLevel);
+    return int(game::GameManager::yellowHoneyPotFoundInLevel) +
+           int(game::GameManager::blueHoneyPotFoundInLevel) + int(game::GameManager::redHoneyPotFoundInLevel);
 }
 
 // The honey pots placed in the active map; `colours` counts their distinct colours.
@@ -283,7 +284,9 @@ struct Hash {
             h *= 1099511628211ull;
         }
     }
-    void Add(float v, float unit) { Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v / unit)))); }
+    void Add(float v, float unit) {
+        Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(std::lround(v / unit))));
+    }
 };
 
 // The state that decides what happens next, as one number: runs in the same state at the same
@@ -302,7 +305,8 @@ std::uint64_t Signature(game::CharacterControllerScript* c, bool held, bool with
     h.Add(ch->jumpTimeCount, 1e-4f);
     h.Add(ch->powerTime, 1e-4f);
     h.Add(ch->speedTime, 1e-4f);
-    if (withScore) h.Add(static_cast<std::uint64_t>(ch->score) << 20 | static_cast<std::uint64_t>(ch->coinsCollected));
+    if (withScore)
+        h.Add(static_cast<std::uint64_t>(ch->score) << 20 | static_cast<std::uint64_t>(ch->coinsCollected));
     std::uint64_t flags = 0;
     for (bool b : {held, ch->isGrounded, ch->hitEnemy, ch->jump, ch->isJumping, ch->jumped, ch->isPoweredUp,
                    ch->hasSpeedBoost, ch->magneticPowerActive, ch->bigPowerOn, ch->luckyBlastOn, ch->inCannon,
@@ -346,7 +350,8 @@ bool Tick(Play& p) {
         if (results != level.end() && results->contains("score")) {
             p.outcome = kComplete;
             p.finalScore = results->value("score", 0);
-            p.starsAwarded = game::CharacterControllerScript::StarsFor(p.finalScore, results->value("referenceScore", 0));
+            p.starsAwarded =
+                game::CharacterControllerScript::StarsFor(p.finalScore, results->value("referenceScore", 0));
             p.potsFound = PotsFound();
             return false;
         }
@@ -359,7 +364,9 @@ bool Tick(Play& p) {
     }
     if (outcome != "running") {
         p.outcome = kDead;
-        p.why = outcome == "border" ? "fell or ran out of the level" : outcome == "killed" ? "killed by a monster" : outcome;
+        p.why = outcome == "border"   ? "fell or ran out of the level"
+                : outcome == "killed" ? "killed by a monster"
+                                      : outcome;
         return false;
     }
     if (!going || !c) {
@@ -502,7 +509,8 @@ std::int64_t CpuMicros() {
 }
 
 // The run options of the checker's own runs of `level`.
-Options RunOptions(const Options& o, const std::string& level, const std::string& dataDir, std::uint32_t seed) {
+Options RunOptions(const Options& o, const std::string& level, const std::string& dataDir,
+                   std::uint32_t seed) {
     Options ro;
     ro.headless = true;
     ro.level = level;
@@ -563,7 +571,7 @@ Report StartLevel(Play& p, const Options& ro) {
 struct Node {
     std::int32_t parent = -1;
     std::int8_t action = kContinue;
-    std::int32_t frame = 0;      // the frame the action was played at
+    std::int32_t frame = 0;        // the frame the action was played at
     std::int32_t pressFrame = -1;  // while a touch is held: its press
 };
 
@@ -574,7 +582,8 @@ struct Candidate {
 
 std::vector<Touch> TouchesOf(const std::vector<Node>& tree, std::int32_t id, std::int32_t finishFrame) {
     std::vector<const Node*> path;
-    for (std::int32_t i = id; i >= 0; i = tree[static_cast<size_t>(i)].parent) path.push_back(&tree[static_cast<size_t>(i)]);
+    for (std::int32_t i = id; i >= 0; i = tree[static_cast<size_t>(i)].parent)
+        path.push_back(&tree[static_cast<size_t>(i)]);
     std::reverse(path.begin(), path.end());
     std::vector<Touch> out;
     bool open = false;
@@ -692,13 +701,16 @@ SearchResult Search(const Options& ro, const SearchSettings& s, int beam, Shared
                 }
             }
             if (fd >= 0) {
-                if (r.outcome == kRunning) bucket.push_back({r, fd});
-                else close(fd);
+                if (r.outcome == kRunning)
+                    bucket.push_back({r, fd});
+                else
+                    close(fd);
             }
         }
         CollectEnded();
         // Reports arrive in any order; the choice must not depend on it.
-        std::sort(bucket.begin(), bucket.end(), [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
+        std::sort(bucket.begin(), bucket.end(),
+                  [](const auto& a, const auto& b) { return a.first.id < b.first.id; });
         if (trace && !bucket.empty()) {
             int best = 0;
             float far = 0;
@@ -706,8 +718,11 @@ SearchResult Search(const Options& ro, const SearchSettings& s, int beam, Shared
                 best = std::max(best, r.score);
                 far = std::max(far, r.distance);
             }
-            std::fprintf(stderr, "frame %d-%d: %zu points (of %d asked), best score %d, furthest %.1f, %zu finished, %lld reports\n",
-                         bucket.front().first.frame, bucket.back().first.frame, bucket.size(), expected, best, far, out.finished.size(), out.nodes);
+            std::fprintf(stderr,
+                         "frame %d-%d: %zu points (of %d asked), best score %d, furthest %.1f, %zu finished, "
+                         "%lld reports\n",
+                         bucket.front().first.frame, bucket.back().first.frame, bucket.size(), expected, best,
+                         far, out.finished.size(), out.nodes);
         }
         if (!out.error.empty() || bucket.empty()) {
             for (auto& [r, fd] : bucket) close(fd);
@@ -850,7 +865,8 @@ Replayed PlayFromStart(const Options& ro, const std::vector<ScriptedInput::Event
                     r.stars = results->value("starsAwarded", 0);
                     r.pots = results->value("potsFound", 0);
                 } else {
-                    std::snprintf(r.why, sizeof r.why, "%s", level.value("outcome", std::string("no level")).c_str());
+                    std::snprintf(r.why, sizeof r.why, "%s",
+                                  level.value("outcome", std::string("no level")).c_str());
                 }
             }
         }
@@ -899,7 +915,8 @@ TouchWindow MeasureTouch(Play& p, Shared* shared, const FoundRun& best, size_t i
     long long nextPress = i + 1 < touches.size() ? touches[i + 1].press : (1LL << 40);
     long long now = p.run->frames();
     auto tryTouch = [&](Touch t) {
-        if (t.press < now || t.press <= prevRelease || t.release >= nextPress || t.release <= t.press) return false;
+        if (t.press < now || t.press <= prevRelease || t.release >= nextPress || t.release <= t.press)
+            return false;
         std::vector<Touch> changed = touches;
         changed[i] = t;
         std::vector<ScriptedInput::Event> rest;
@@ -985,8 +1002,10 @@ FoundRun Best(const std::vector<Candidate>& finished, bool forPots) {
             continue;
         }
         const Report &a = c.report, &b = best->report;
-        bool better = forPots ? (a.potsFound != b.potsFound ? a.potsFound > b.potsFound : a.finalScore > b.finalScore)
-                              : (a.finalScore != b.finalScore ? a.finalScore > b.finalScore : a.potsFound > b.potsFound);
+        bool better =
+            forPots
+                ? (a.potsFound != b.potsFound ? a.potsFound > b.potsFound : a.finalScore > b.finalScore)
+                : (a.finalScore != b.finalScore ? a.finalScore > b.finalScore : a.potsFound > b.potsFound);
         // Equal runs: the one with fewer touches, then the earlier finish.
         if (!better && a.finalScore == b.finalScore && a.potsFound == b.potsFound)
             better = c.touches.size() != best->touches.size() ? c.touches.size() < best->touches.size()
@@ -1172,13 +1191,14 @@ LevelVerdict CheckLevel(const Options& o, const std::string& level, const Search
         // results must agree with the search.
         for (FoundRun* run : {&v.bestScore, &v.bestPots}) {
             Replayed again = PlayFromStart(ro, run->events, shared, run == &v.bestScore);
-            if (!again.ok || again.score != run->score || again.stars != run->stars || again.pots != run->pots) {
+            if (!again.ok || again.score != run->score || again.stars != run->stars ||
+                again.pots != run->pots) {
                 char text[512];
                 std::snprintf(text, sizeof text,
                               "the run found (score %d, %d stars, %d pots) plays otherwise from the start "
                               "(%s, score %d, %d stars, %d pots)",
-                              run->score, run->stars, run->pots, again.ok ? "finished" : again.why, again.score,
-                              again.stars, again.pots);
+                              run->score, run->stars, run->pots, again.ok ? "finished" : again.why,
+                              again.score, again.stars, again.pots);
                 v.error = text;
                 break;
             }
@@ -1203,10 +1223,11 @@ std::string VerdictLine(const LevelVerdict& v) {
         return text;
     }
     if (!v.finishable) {
-        std::snprintf(text, sizeof text,
-                      "%s: NOT finishable: the furthest run got %.1f of %.1f units (%s); stars above %d / %d / "
-                      "%d; %.1f s",
-                      v.level.c_str(), v.furthest, v.length, v.endedBy.c_str(), t.one, t.two, t.three, v.seconds);
+        std::snprintf(
+            text, sizeof text,
+            "%s: NOT finishable: the furthest run got %.1f of %.1f units (%s); stars above %d / %d / "
+            "%d; %.1f s",
+            v.level.c_str(), v.furthest, v.length, v.endedBy.c_str(), t.one, t.two, t.three, v.seconds);
         return text;
     }
     std::string window = "not measured";
@@ -1217,7 +1238,8 @@ std::string VerdictLine(const LevelVerdict& v) {
         const char* how = "";
         for (size_t i = 0; i < v.windows.size(); ++i) {
             const TouchWindow& w = v.windows[i];
-            for (auto [size, name] : {std::pair{w.earlier + w.later + 1, "press"}, {w.shorter + w.longer + 1, "hold"}})
+            for (auto [size, name] :
+                 {std::pair{w.earlier + w.later + 1, "press"}, {w.shorter + w.longer + 1, "hold"}})
                 if (which < 0 || size < narrowest) {
                     narrowest = size;
                     which = static_cast<int>(i);
@@ -1226,18 +1248,20 @@ std::string VerdictLine(const LevelVerdict& v) {
         }
         const TouchWindow& w = v.windows[static_cast<size_t>(which)];
         char buf[400];
-        std::snprintf(buf, sizeof buf, "%d frames (%s), the %s of touch %d at frame %lld (press -%d/+%d, hold -%d/+%d)%s",
-                      narrowest, Ms(narrowest).c_str(), how, which + 1, w.touch.press, w.earlier, w.later, w.shorter,
-                      w.longer, narrowest >= 2 * v.windowCap + 1 ? " or more" : "");
+        std::snprintf(buf, sizeof buf,
+                      "%d frames (%s), the %s of touch %d at frame %lld (press -%d/+%d, hold -%d/+%d)%s",
+                      narrowest, Ms(narrowest).c_str(), how, which + 1, w.touch.press, w.earlier, w.later,
+                      w.shorter, w.longer, narrowest >= 2 * v.windowCap + 1 ? " or more" : "");
         window = buf;
     }
-    std::snprintf(text, sizeof text,
-                  "%s: finishable; best score %d (stars above %d / %d / %d: %d stars); three stars %s; honey pots "
-                  "%d of %d%s (best run for pots: score %d, %d pots); narrowest window %s; %zu touches; %.1f s",
-                  v.level.c_str(), v.bestScore.score, t.one, t.two, t.three, v.bestScore.stars,
-                  v.bestScore.stars == 3 ? "reachable" : "NOT reachable", v.bestPots.pots, v.potsPlaced,
-                  v.bestPots.pots >= v.potsPlaced ? ", all reachable" : ", NOT all reachable", v.bestPots.score,
-                  v.bestPots.pots, window.c_str(), v.bestScore.touches.size(), v.seconds);
+    std::snprintf(
+        text, sizeof text,
+        "%s: finishable; best score %d (stars above %d / %d / %d: %d stars); three stars %s; honey pots "
+        "%d of %d%s (best run for pots: score %d, %d pots); narrowest window %s; %zu touches; %.1f s",
+        v.level.c_str(), v.bestScore.score, t.one, t.two, t.three, v.bestScore.stars,
+        v.bestScore.stars == 3 ? "reachable" : "NOT reachable", v.bestPots.pots, v.potsPlaced,
+        v.bestPots.pots >= v.potsPlaced ? ", all reachable" : ", NOT all reachable", v.bestPots.score,
+        v.bestPots.pots, window.c_str(), v.bestScore.touches.size(), v.seconds);
     return text;
 }
 
@@ -1260,8 +1284,9 @@ int RunCheckLevels(const Options& o) {
         std::fprintf(stderr, "bramble-dash: cannot make a temporary folder\n");
         return 1;
     }
-    std::printf("Checking %zu level%s from a fresh start (the default character, no items, seed %u), %d at once\n",
-                levels.size(), levels.size() == 1 ? "" : "s", s.seed, s.jobs);
+    std::printf(
+        "Checking %zu level%s from a fresh start (the default character, no items, seed %u), %d at once\n",
+        levels.size(), levels.size() == 1 ? "" : "s", s.seed, s.jobs);
     std::fflush(stdout);
     std::string contentHash = o.bestInputs.empty() ? std::string() : ContentHash(o.contentDir);
     int failed = 0;
@@ -1275,15 +1300,21 @@ int RunCheckLevels(const Options& o) {
             fs::create_directories(o.bestInputs, ec);
             for (auto [run, what] : {std::pair{&v.bestScore, "score"}, {&v.bestPots, "pots"}}) {
                 nlohmann::json extra = {{"checker",
-                                         {{"best", what}, {"score", run->score}, {"stars", run->stars},
-                                          {"pots", run->pots}, {"finishFrame", run->finishFrame},
+                                         {{"best", what},
+                                          {"score", run->score},
+                                          {"stars", run->stars},
+                                          {"pots", run->pots},
+                                          {"finishFrame", run->finishFrame},
                                           {"frames", run->frames}}}};
                 if (run == &v.bestScore && !v.windows.empty()) {
                     // Each touch's window: how many frames its press may move and its hold change.
                     nlohmann::json& windows = extra["checker"]["windows"];
                     for (const TouchWindow& w : v.windows)
-                        windows.push_back({{"press", w.touch.press}, {"release", w.touch.release},
-                                           {"earlier", w.earlier}, {"later", w.later}, {"shorter", w.shorter},
+                        windows.push_back({{"press", w.touch.press},
+                                           {"release", w.touch.release},
+                                           {"earlier", w.earlier},
+                                           {"later", w.later},
+                                           {"shorter", w.shorter},
                                            {"longer", w.longer}});
                     extra["checker"]["windowCap"] = v.windowCap;
                 }
@@ -1319,14 +1350,15 @@ int RunAutoplay(Options o) {
     WorkFolder play;
     std::string input = (fs::path(play.path) / "best.json").string();
     std::string error;
-    if (play.path.empty() ||
-        !WriteRecording(input, v.bestScore.events, s.seed, o.level, v.mapHash, ContentHash(o.contentDir),
-                        nlohmann::json::object(), error)) {
-        std::fprintf(stderr, "bramble-dash: cannot write the input to play%s\n", error.empty() ? "" : (": " + error).c_str());
+    if (play.path.empty() || !WriteRecording(input, v.bestScore.events, s.seed, o.level, v.mapHash,
+                                             ContentHash(o.contentDir), nlohmann::json::object(), error)) {
+        std::fprintf(stderr, "bramble-dash: cannot write the input to play%s\n",
+                     error.empty() ? "" : (": " + error).c_str());
         return 1;
     }
-    std::printf("%s: playing the best run found: score %d, %d stars, %d honey pots, %zu touches\n", o.level.c_str(),
-                v.bestScore.score, v.bestScore.stars, v.bestScore.pots, v.bestScore.touches.size());
+    std::printf("%s: playing the best run found: score %d, %d stars, %d honey pots, %zu touches\n",
+                o.level.c_str(), v.bestScore.score, v.bestScore.stars, v.bestScore.pots,
+                v.bestScore.touches.size());
     std::fflush(stdout);
     o.autoplay = false;
     o.input = input;

@@ -26,10 +26,10 @@ struct TouchWindow {
 /// A run the search found, and what the game made of it when it was played again from the start.
 struct FoundRun {
     bool found = false;
-    int score = 0;        // the results' score (time bonus included)
-    int stars = 0;        // stars the results award
-    int pots = 0;         // honey pots found
-    long long frames = 0; // frames of the run from the start to a second after its results' buttons
+    int score = 0;              // the results' score (time bonus included)
+    int stars = 0;              // stars the results award
+    int pots = 0;               // honey pots found
+    long long frames = 0;       // frames of the run from the start to a second after its results' buttons
     long long finishFrame = 0;  // the frame the finish strip was crossed
     std::vector<Touch> touches;
     std::vector<ScriptedInput::Event> events;  // in the --input form, tutorial taps included
@@ -37,8 +37,8 @@ struct FoundRun {
 
 /// What the checker found for one level.
 struct LevelVerdict {
-    std::string level;    // "S-L"
-    std::string error;    // the level could not be played at all (content, start)
+    std::string level;  // "S-L"
+    std::string error;  // the level could not be played at all (content, start)
     bool finishable = false;
     int referenceScore = 0;  // totalLevelScore of the level
     int potsPlaced = 0;      // honey pots in the map
@@ -49,19 +49,19 @@ struct LevelVerdict {
     std::vector<TouchWindow> windows;  // of the best-score run
     int windowCap = 0;                 // the most frames tried in each direction
     std::string mapHash;
-    double seconds = 0;                // wall time the level took
-    long long nodes = 0;               // decision points explored
+    double seconds = 0;   // wall time the level took
+    long long nodes = 0;  // decision points explored
 };
 
 /// Settings of the search (the defaults are what --check-levels uses).
 struct SearchSettings {
-    int beam = 10;          // decision points kept at each step
-    int wideBeam = 30;      // the beam of a second try when no run finished
-    int step = 4;           // frames between decisions
-    bool taps = false;      // besides held touches, try taps (let go on the next frame)
-    int jobs = 2;           // processes simulating at once
-    int windowCap = 6;      // frames tried in each direction for a touch's window
-    bool windows = true;    // measure the best run's timing windows
+    int beam = 10;        // decision points kept at each step
+    int wideBeam = 30;    // the beam of a second try when no run finished
+    int step = 4;         // frames between decisions
+    bool taps = false;    // besides held touches, try taps (let go on the next frame)
+    int jobs = 2;         // processes simulating at once
+    int windowCap = 6;    // frames tried in each direction for a touch's window
+    bool windows = true;  // measure the best run's timing windows
     std::uint32_t seed = 0;
 };
 

@@ -26,7 +26,8 @@ std::string CheckCombinations(const Options& o) {
     // The bench plays its own fixed workloads, headless, in a folder of its own.
     if (o.bench && (!o.scene.empty() || !o.level.empty() || !o.input.empty() || !o.screenshot.empty() ||
                     !o.fpsLog.empty()))
-        return "--bench runs fixed workloads: --scene, --level, --input, --screenshot and --fps-log do not apply";
+        return "--bench runs fixed workloads: --scene, --level, --input, --screenshot and --fps-log do not "
+               "apply";
     if (o.checkLevels) {
         // The checker plays from a fresh start in folders of its own and reports on its own.
         if (o.bench || o.autoplay || !o.scene.empty() || !o.level.empty() || !o.input.empty() ||
@@ -185,8 +186,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 const std::string& level = args[++i];
                 if (!ValidLevel(level)) {
-                    r.error = "--check-levels wants levels as STAGE-LEVEL with a stage of 1-2 and a level of "
-                              "1-10, got \"" + level + "\"";
+                    r.error =
+                        "--check-levels wants levels as STAGE-LEVEL with a stage of 1-2 and a level of "
+                        "1-10, got \"" +
+                        level + "\"";
                     return r;
                 }
                 o.checkList.push_back(level);

@@ -34,16 +34,16 @@ struct Options {
     bool help = false;
 
     // The level checker (--check-levels) and replays.
-    bool checkLevels = false;             // play levels with a search over touches and report
-    std::vector<std::string> checkList;   // the levels to check ("S-L"); empty: every level
-    std::string bestInputs;               // folder for the best inputs the checker found
-    int jobs = 0;                         // processes simulating at once; 0: the machine's cores, at most 4
-    std::string record;                   // write the run's input, seed and level hashes here
-    bool autoplay = false;                // play --level with the checker's best input
+    bool checkLevels = false;            // play levels with a search over touches and report
+    std::vector<std::string> checkList;  // the levels to check ("S-L"); empty: every level
+    std::string bestInputs;              // folder for the best inputs the checker found
+    int jobs = 0;                        // processes simulating at once; 0: the machine's cores, at most 4
+    std::string record;                  // write the run's input, seed and level hashes here
+    bool autoplay = false;               // play --level with the checker's best input
 
     // Set by the program itself, not by a flag.
-    bool prefsInMemory = false;  // the preference store lives in memory (the checker's throwaway runs)
-    bool fixedFrameTime = false; // 1/60 s per frame in a window too, so input by frame replays exactly
+    bool prefsInMemory = false;   // the preference store lives in memory (the checker's throwaway runs)
+    bool fixedFrameTime = false;  // 1/60 s per frame in a window too, so input by frame replays exactly
 };
 
 /// The result of parsing: options, or the message for a bad command line (exit code 2).

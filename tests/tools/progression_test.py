@@ -3,12 +3,12 @@
 search, and the checks that make the tool fail."""
 
 import importlib.machinery
-import importlib.util
 import json
 import os
 import shutil
 import sys
 import tempfile
+import types
 import unittest
 
 sys.dont_write_bytecode = True  # no cache folder beside the tool
@@ -20,8 +20,8 @@ CONTENT = os.path.join(ROOT, "content")
 def load_tool():
     path = os.path.join(ROOT, "tools", "progression")
     loader = importlib.machinery.SourceFileLoader("progression", path)
-    spec = importlib.util.spec_from_loader("progression", loader)
-    module = importlib.util.module_from_spec(spec)
+    module = types.ModuleType("progression")
+    module.__file__ = path
     loader.exec_module(module)
     return module
 

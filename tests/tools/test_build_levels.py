@@ -1,19 +1,19 @@
 #!/usr/bin/env python3
 """The level tool on small sources: tiles and triggers it derives, jump arcs, refused sources."""
 import importlib.machinery
-import importlib.util
 import json
 import math
 import os
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "..", "..", "tools", "build-levels")
 loader = importlib.machinery.SourceFileLoader("build_levels", TOOL)
-spec = importlib.util.spec_from_loader("build_levels", loader)
-bl = importlib.util.module_from_spec(spec)
+bl = types.ModuleType("build_levels")
+bl.__file__ = TOOL
 loader.exec_module(bl)
 
 GROUND = "#" * 8 + "..." + "#" * 19
