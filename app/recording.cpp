@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "engine/content/content_loader.h"
 #include "engine/content/tiled_map.h"
@@ -56,8 +57,8 @@ std::string HashText(std::string_view bytes) {
 std::string ContentHash(const fs::path& contentDir) {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(contentDir, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), contentDir, ec));
     std::sort(files.begin(), files.end());
     Fnv f;
@@ -148,32 +149,11 @@ void Recorder::NoteQuit(long long frame) {
     quit_ = true;
 }
 
-bool Recorder::Write(const std::string& file, std::uint32_t seed, const std::string& start,
-                     const std::string& contentHash, std::string& error) const {
-    nlohmann::json j;
-    j["seed"] = seed;
-    j["start"] = start;
-    j["levels"] = levels_;
-    j["content"] = contentHash;
-    j["events"] = nlohmann::json::array();
-    for (const auto& e : events_) j["events"].push_back(ScriptedInput::ToJson(e));
-    std::ofstream out(file);
-    out << j.dump(1) << '\n';
-    if (!out) {
-        error = "cannot write the recording " + file;
-        return false;
-    }
-    return true;
-}
+namespace {
 
-bool WriteRecording(const std::string& file, const std::vector<ScriptedInput::Event>& events, std::uint32_t seed,
-                    const std::string& level, const std::string& mapHash, const std::string& contentHash,
-                    const nlohmann::json& extra, std::string& error) {
-    nlohmann::json j = extra.is_object() ? extra : nlohmann::json::object();
-    j["seed"] = seed;
-    j["start"] = "level " + level;
-    j["levels"] = {{level, mapHash}};
-    j["content"] = contentHash;
+// Writes a recording: its header `j` with the events under "events".
+bool WriteRecordingFile(const std::string& file, nlohmann::json j,
+                        const std::vector<ScriptedInput::Event>& events, std::string& error) {
     j["events"] = nlohmann::json::array();
     for (const auto& e : events) j["events"].push_back(ScriptedInput::ToJson(e));
     std::ofstream out(file);
@@ -183,6 +163,29 @@ bool WriteRecording(const std::string& file, const std::vector<ScriptedInput::Ev
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Recorder::Write(const std::string& file, std::uint32_t seed, const std::string& start,
+                     const std::string& contentHash, std::string& error) const {
+    nlohmann::json j;
+    j["seed"] = seed;
+    j["start"] = start;
+    j["levels"] = levels_;
+    j["content"] = contentHash;
+    return WriteRecordingFile(file, std::move(j), events_, error);
+}
+
+bool WriteRecording(const std::string& file, const std::vector<ScriptedInput::Event>& events,
+                    std::uint32_t seed, const std::string& level, const std::string& mapHash,
+                    const std::string& contentHash, const nlohmann::json& extra, std::string& error) {
+    nlohmann::json j = extra.is_object() ? extra : nlohmann::json::object();
+    j["seed"] = seed;
+    j["start"] = "level " + level;
+    j["levels"] = {{level, mapHash}};
+    j["content"] = contentHash;
+    return WriteRecordingFile(file, std::move(j), events, error);
 }
 
 }  // namespace app
