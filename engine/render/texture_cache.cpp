@@ -85,7 +85,13 @@ size_t TextureCache::Prepare(const DrawList& list) {
         for (std::size_t i = next++; i < wanted.size(); i = next++) wanted[i]->PrepareQuietly();
     };
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers; ++i) threads.emplace_back(work);
+    for (unsigned i = 1; i < workers; ++i)
+        threads.emplace_back([&] {
+            work();
+            // A failed decode leaves SDL's error text in this thread's storage, which SDL only
+            // frees by itself for threads it started.
+            SDL_TLSCleanup();
+        });
     work();
     for (auto& t : threads) t.join();
     return wanted.size();
