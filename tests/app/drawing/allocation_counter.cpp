@@ -4,18 +4,14 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <new>
+
+#include "tests/support/heap_hooks.h"
 
 namespace {
 
-// On only for the thread that asked (background loads and audio run beside it).
+// On only for the thread that asked, as operator new's count is.
 thread_local bool counting = false;
-std::atomic<long> newCalls{0}, sdlCalls{0};
-
-void* Allocate(std::size_t size) {
-    if (counting) ++newCalls;
-    return std::malloc(size == 0 ? 1 : size);
-}
+std::atomic<long> sdlCalls{0};
 
 void* SdlMalloc(size_t size) {
     if (counting) ++sdlCalls;
@@ -35,50 +31,18 @@ void SdlFree(void* p) {
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return Allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-
 namespace test {
 
 void SetCounting(bool on) {
     counting = on;
+    heap::CountCallsOnThisThread(on);
 }
 void ResetCounts() {
-    newCalls = 0;
+    heap::ResetCalls();
     sdlCalls = 0;
 }
 long NewCalls() {
-    return newCalls;
+    return heap::Calls();
 }
 long SdlCalls() {
     return sdlCalls;

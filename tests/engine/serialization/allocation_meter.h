@@ -15,6 +15,9 @@ class AllocationMeter {
 
     /// The highest heap use so far, in bytes above the start.
     std::size_t Peak() const;
+
+  private:
+    std::size_t start_;
 };
 
 }  // namespace test

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/serialization/nrbf_reader.h"
 #include "engine/serialization/nrbf_writer.h"
@@ -312,6 +313,24 @@ const FaultCase faultCases[] = {
     {"MessageEnd as a value", [] { return OneMember(NrbfBinaryType::Object).End().End().bytes; },
      "record type 11 cannot stand for a value"},
 };
+
+// The allocation bounds below mean something only if the meter sees the heap.
+TEST(NrbfReaderFaults, TheMeterSeesWhatIsAllocatedWhileItLives) {
+    std::size_t outer = 0;
+    {
+        test::AllocationMeter meter;
+        {
+            std::vector<char> block(1 << 20, 'x');
+            test::AllocationMeter inner;
+            EXPECT_EQ(inner.Peak(), 0u);
+            std::vector<char> small(1000, 'y');
+            EXPECT_GE(inner.Peak(), 1000u);
+            EXPECT_LT(inner.Peak(), 1u << 20);
+        }
+        outer = meter.Peak();
+    }
+    EXPECT_GE(outer, std::size_t{1} << 20);
+}
 
 TEST(NrbfReaderFaults, EachIsRefusedWithItsReasonAndPlace) {
     for (const auto& c : faultCases) {
