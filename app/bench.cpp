@@ -218,9 +218,14 @@ int RunBench(Options o, clock::time_point startedAt) {
                 Ms(clock::now() - startedAt), e.ActiveScene().name().c_str());
 
     Player player{run};
-    double load = LoadLevel(player, kDensestLevel);
+    // The time from the request to the level's first frame; negative (and said) if it did not open.
+    auto open = [&](const char* level) {
+        const double ms = LoadLevel(player, level);
+        if (ms < 0) std::fprintf(stderr, "bramble-dash: the bench could not open level %s\n", level);
+        return ms;
+    };
+    const double load = open(kDensestLevel);
     if (load < 0) {
-        std::fprintf(stderr, "bramble-dash: the bench could not open level %s\n", kDensestLevel);
         run.Finish();
         return 1;
     }
@@ -229,9 +234,8 @@ int RunBench(Options o, clock::time_point startedAt) {
     PrintObjects(e, kDensestLevel);
     Simulate(player, frames);
     for (int i = 0; i < 60; ++i) player.Tick();  // a second of the results
-    double next = LoadLevel(player, kNextLevel);
+    const double next = open(kNextLevel);
     if (next < 0) {
-        std::fprintf(stderr, "bramble-dash: the bench could not open level %s\n", kNextLevel);
         run.Finish();
         return 1;
     }
