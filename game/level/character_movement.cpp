@@ -35,6 +35,9 @@ constexpr int kLane1Layer = 13;
 constexpr int kLane2Layer = 14;
 constexpr int kAirLayer = 16;
 
+// A cannon throws the character nose down by this much (degrees about the view axis).
+constexpr float kCannonAttitude = -52;
+
 // The magnet catches a coin mover: it flies to the character from now on.
 template <class Mover>
 void Catch(engine::GameObject& obj, float coinSpeed) {
@@ -94,6 +97,7 @@ void CharacterScript::FixedUpdate() {
     // 1. Ground check at the feet.
     engine::Vec2 feet = (feetPos ? feetPos->transform() : transform()).Position().XY();
     engine::Collider2D* ground = engine::Physics2D::OverlapCircle(feet, checkRadius, WhatIsGround);
+    if (!ground && inCannon && enterOnce) ground = LaunchLandingGround();
     isGrounded = ground != nullptr;
 
     // 2. Running.
@@ -110,6 +114,14 @@ void CharacterScript::FixedUpdate() {
     if (!isPoweredUp && !hasSpeedBoost) StompCheck();
     // 5, 6. Lucky-blast and magnet fields.
     FieldChecks();
+}
+
+engine::Collider2D* CharacterScript::LaunchLandingGround() const {
+    // Turned in flight, the feet may be off the ground while the body already lies on it: the
+    // lowest point of the collider decides, once the fall has stopped.
+    if (!capsule_ || !capsule_->isActiveAndEnabled() || Velocity().y > 0.01f) return nullptr;
+    engine::Bounds2D b = capsule_->bounds();
+    return engine::Physics2D::OverlapCircle({b.min.x + b.size.x / 2, b.min.y}, checkRadius, WhatIsGround);
 }
 
 void CharacterScript::Run(engine::Collider2D* ground) {
@@ -273,7 +285,9 @@ void CharacterScript::FieldChecks() {
 }
 
 void CharacterScript::ShootCharacter() {
-    transform().SetLocalRotation(transform().LocalRotation() - 52);
+    // The launch sets the attitude: a cannon that catches the character in flight does not
+    // turn it further.
+    transform().SetLocalRotation(kCannonAttitude);
     SetLensSize(setOrthoSizeOfCamera);
     SetVelocity({cannonSpeed, cannonForce});
     enterOnce = true;

@@ -187,6 +187,8 @@ class CharacterScript : public engine::Component {
     void StompCheck();
     void FieldChecks();
     void LaneCheck(engine::GameObject& ground);
+    /// In a launch flight: ground under the lowest point of the collider once the fall stopped.
+    engine::Collider2D* LaunchLandingGround() const;
     // Contact parts.
     void HitObstacle(const engine::Collision2D& collision);
     void Finish();

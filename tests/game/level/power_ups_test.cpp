@@ -243,6 +243,53 @@ TEST_F(PowerUpsTest, ACannonKeepsTheSpeedAndASpringBoardSetsItBothLandAtTheDefau
     }
 }
 
+TEST_F(PowerUpsTest, ALaunchSetsTheFlightAttitudeAndEveryLaunchLandsACharacterThatCanJump) {
+    // A second cannon catching the character in flight, and a character turned over in flight
+    // (as a chain of launches could leave it): the landing still happens and rights it.
+    struct Case {
+        const char* what;
+        bool secondCannon;
+        float turnInFlight;  // set by hand after the first launch (0: none)
+    };
+    const Case cases[] = {{"second cannon in flight", true, 0}, {"on its head in flight", false, -130}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rebuild();
+        StartRun();
+        float x = character->transform().Position().x;
+        auto cannonAt = [&](engine::Vec2 at) -> engine::GameObject& {
+            engine::GameObject& cannon = Box("Cannon", "cannon", kObstacleLayer, at, {1, 1.4f}, true);
+            Make("LaunchPoint", &cannon.transform(), {0, 1});
+            auto& values = cannon.AddComponent<CannonScript>();
+            values.cannonSpeed = 8;
+            values.cannonForce = 12;
+            return cannon;
+        };
+        engine::GameObject& first = cannonAt({x + 20, 0.7f});
+        if (c.secondCannon) cannonAt({x + 22.4f, 3.25f});  // where the first flight is 0.3 s later
+        script->OnTriggerEnter2D(*first.GetComponent<engine::Collider2D>());
+        ASSERT_FLOAT_EQ(character->transform().LocalRotation(), -52);
+        Run(0.1f);
+        if (c.turnInFlight != 0) character->transform().SetLocalRotation(c.turnInFlight);
+        Run(0.4f);
+        EXPECT_EQ(Report()["cannonLaunches"], c.secondCannon ? 2 : 1);
+        if (c.secondCannon) {
+            EXPECT_FLOAT_EQ(character->transform().LocalRotation(), -52) << "set, not added";
+        }
+        ASSERT_TRUE(Land(4)) << "the flight ends on the ground";
+        Run(0.1f);
+        EXPECT_FALSE(script->inCannon);
+        EXPECT_FLOAT_EQ(character->transform().LocalRotation(), 0);
+        EXPECT_FLOAT_EQ(script->speed, 6);
+        float standing = character->transform().Position().y;
+        EXPECT_NEAR(standing, 0, 0.05f) << "standing on its feet";
+        input->InjectPointerDown(100, 100);
+        float peak = PeakOver(0.5f);
+        input->InjectPointerUp(100, 100);
+        EXPECT_GT(peak, standing + 1.5f) << "a touch jumps";
+    }
+}
+
 TEST_F(PowerUpsTest, ALaunchEndsTheEffectPictureFlamesAndSoundOfThePowerUpItCutsShort) {
     struct Case {
         const char* tag;
