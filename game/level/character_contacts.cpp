@@ -72,8 +72,7 @@ void CharacterScript::HitEnemy(const engine::Collision2D& collision) {
     engine::GameObject& enemy = *collision.gameObject;
     if (isPoweredUp || hasSpeedBoost) {
         // A powered character destroys the enemy and bounces only when above it.
-        auto* box = enemy.GetComponent<engine::BoxCollider2D>();
-        if (enemy.transform().Position().y + (box ? box->size.y : 0) <= transform().Position().y) {
+        if (FromAbove(enemy, collision.relativeVelocity.y)) {
             SetVelocity({speed, 1.5f * jumpForce});
             hitEnemy = true;
         }
@@ -91,6 +90,11 @@ void CharacterScript::HitEnemy(const engine::Collision2D& collision) {
         return;
     }
 
+    // Landing on it is a stomp, however deep the step carried the feet past its top.
+    if (FromAbove(enemy, collision.relativeVelocity.y)) {
+        Stomp(enemy);
+        return;
+    }
     // Only a contact at the enemy's left edge kills.
     float cx = collision.contactCount() > 0 ? collision.GetContact(0).point.x : transform().Position().x;
     float mx = collision.collider ? collision.collider->bounds().min.x : enemy.transform().Position().x;

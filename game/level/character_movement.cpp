@@ -1,5 +1,6 @@
 // The character's start-up and its physics step: ground check, running, jumping, lanes, the stomp
 // and the magnet and lucky-blast fields.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator.h"
@@ -34,6 +35,10 @@ namespace {
 constexpr int kLane1Layer = 13;
 constexpr int kLane2Layer = 14;
 constexpr int kAirLayer = 16;
+
+// How far below a monster's top the feet may have been before a step that lands on it (what a
+// hopping monster rises in a frame and the physics lets bodies overlap).
+constexpr float kStompReach = 0.05f;
 
 // A cannon throws the character nose down by this much (degrees about the view axis).
 constexpr float kCannonAttitude = -52;
@@ -91,11 +96,18 @@ void CharacterScript::InitializeVariables() {
     }
 }
 
+engine::Vec2 CharacterScript::FeetNow() const {
+    return (feetPos ? feetPos->transform() : transform()).Position().XY();
+}
+
 void CharacterScript::FixedUpdate() {
-    if (GameManager::gamePaused || !gameStart) return;
+    if (GameManager::gamePaused || !gameStart) {
+        feetBeforeStep_ = FeetNow();
+        return;
+    }
 
     // 1. Ground check at the feet.
-    engine::Vec2 feet = (feetPos ? feetPos->transform() : transform()).Position().XY();
+    engine::Vec2 feet = FeetNow();
     engine::Collider2D* ground = engine::Physics2D::OverlapCircle(feet, checkRadius, WhatIsGround);
     if (!ground && inCannon && enterOnce) ground = LaunchLandingGround();
     isGrounded = ground != nullptr;
@@ -111,9 +123,11 @@ void CharacterScript::FixedUpdate() {
         isJumping = false;
     }
     // 4. Stomping enemies (a powered character kills them on contact instead).
-    if (!isPoweredUp && !hasSpeedBoost) StompCheck();
+    if (!isPoweredUp && !hasSpeedBoost) StompCheck(feet);
     // 5, 6. Lucky-blast and magnet fields.
     FieldChecks();
+    // Where the feet start the coming step (a contact that begins in it reads it).
+    feetBeforeStep_ = FeetNow();
 }
 
 engine::Collider2D* CharacterScript::LaunchLandingGround() const {
@@ -237,15 +251,30 @@ void CharacterScript::LaneCheck(engine::GameObject& ground) {
     lane_ = physicsLayer;
 }
 
-void CharacterScript::StompCheck() {
-    engine::Vec2 feet = (feetPos ? feetPos->transform() : transform()).Position().XY();
+bool CharacterScript::FromAbove(const engine::GameObject& enemy, float fallSpeed) const {
+    // Decided from where the feet were before the step (or are now, at its top) and how fast they
+    // close on the monster, so a landing counts however far one step carries the character.
+    if (fallSpeed < 0) return false;  // rising past it, or it rises faster than the character
+    const auto* box = enemy.GetComponent<engine::BoxCollider2D>();
+    float top = box ? box->bounds().min.y + box->bounds().size.y : enemy.transform().Position().y;
+    return std::max(feetBeforeStep_.y, FeetNow().y) >= top - kStompReach;
+}
+
+float CharacterScript::FallSpeedOnto(const engine::GameObject& enemy) const {
+    float enemyVy = 0;
+    if (const auto* enemyBody = enemy.GetComponent<engine::Rigidbody2D>()) enemyVy = enemyBody->Velocity().y;
+    return enemyVy - Velocity().y;
+}
+
+void CharacterScript::StompCheck(engine::Vec2 feet) {
     engine::Collider2D* hit = engine::Physics2D::OverlapCircle(feet, checkRadius, WhatIsEnemy);
     if (!hit || !hit->gameObject().CompareTag(tags::enemy) || isGrounded) return;
     engine::GameObject& enemy = hit->gameObject();
-    auto* box = enemy.GetComponent<engine::BoxCollider2D>();
-    float top = enemy.transform().Position().y + (box ? box->size.y : 0);
-    if (top > transform().Position().y) return;
+    if (enemy.IsDestroying() || !FromAbove(enemy, FallSpeedOnto(enemy))) return;
+    Stomp(enemy);
+}
 
+void CharacterScript::Stomp(engine::GameObject& enemy) {
     SetVelocity({speed, 1.5f * jumpForce});
     hitEnemy = true;
     if (hitPS) {

@@ -184,7 +184,15 @@ class CharacterScript : public engine::Component {
     // Physics-step parts.
     void Run(engine::Collider2D* ground);
     void Jumping();
-    void StompCheck();
+    void StompCheck(engine::Vec2 feet);
+    engine::Vec2 FeetNow() const;
+    /// The enemy is stomped: the bounce, its points, and it goes.
+    void Stomp(engine::GameObject& enemy);
+    /// Whether a contact with `enemy` comes from above: the feet were at its top or higher before
+    /// the step (or are now), and close on it at `fallSpeed` (downwards, relative to it) of at least 0.
+    bool FromAbove(const engine::GameObject& enemy, float fallSpeed) const;
+    /// How fast the character falls onto `enemy` (its vertical velocity minus the character's).
+    float FallSpeedOnto(const engine::GameObject& enemy) const;
     void FieldChecks();
     void LaneCheck(engine::GameObject& ground);
     /// In a launch flight: ground under the lowest point of the collider once the fall stopped.
@@ -210,6 +218,7 @@ class CharacterScript : public engine::Component {
     engine::Ref<CharacterControllerScript> controller_;
     engine::Ref<engine::AudioSource> audio_;
     engine::Ref<engine::CapsuleCollider2D> capsule_;
+    engine::Vec2 feetBeforeStep_;  // the feet when the last physics step began
     int lane_ = 0;  // physics layer of the lane last stood in (0 before the first)
 };
 

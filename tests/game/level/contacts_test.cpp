@@ -1,6 +1,8 @@
 // What the character touches: coins, enemies (stomp, kill, powered), obstacles, and the ends of a run.
+#include <cmath>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "game/level/monster_script.h"
 #include "level_fixture.h"
@@ -73,6 +75,80 @@ TEST_F(ContactsTest, FallingOntoAnEnemyStompsItAndBouncesHigherThanAJump) {
     Run(0.3f);
     EXPECT_FALSE(script->hitEnemy);
     EXPECT_TRUE(Killed());
+}
+
+TEST_F(ContactsTest, ALandingOnAMonsterStompsItWhereverTheStepsFallAndASideHitStillKills) {
+    // The character comes down on a walking or a hopping monster at several speeds, its start
+    // height shifted by quarters of one step's fall, so the steps end at every depth past the
+    // monster's top; and it runs into the monster's side.
+    enum class Kind { walker, hopper };
+    struct Case {
+        Kind kind;
+        float fallSpeed;  // downwards at the start (units/s)
+        float phase;      // start height shift, in steps of fall
+        float across;     // where over the monster's top the landing aims (0 middle, -0.3 front)
+        bool fromAbove;   // false: runs along the ground into its side
+    };
+    std::vector<Case> cases;
+    for (Kind kind : {Kind::walker, Kind::hopper})
+        for (float v : {4.0f, 12.0f, 20.0f})
+            for (float phase : {0.0f, 0.25f, 0.5f, 0.75f})
+                for (float across : {0.0f, -0.3f}) cases.push_back({kind, v, phase, across, true});
+    cases.push_back({Kind::walker, 0, 0, 0, false});
+    cases.push_back({Kind::hopper, 0, 0, 0, false});
+    for (const Case& c : cases) {
+        std::ostringstream name;
+        name << (c.kind == Kind::walker ? "walker" : "hopper") << " v " << c.fallSpeed << " phase " << c.phase
+             << " across " << c.across << (c.fromAbove ? "" : " side");
+        SCOPED_TRACE(name.str());
+        Rebuild();
+        // The game's characters: feet a little above the pivot, the capsule's bottom a little
+        // above them, and the check's reach.
+        character->GetComponent<engine::CapsuleCollider2D>()->offset = {0, 0.83f};
+        script->feetPos->transform().SetLocalPosition({0.05f, 0.02f, 0});
+        script->checkRadius = 0.16f;
+        StartRun();
+        const float dt = 0.02f, g = 30, run = script->speed;
+        const float monsterSpeed = c.kind == Kind::walker ? -1.6f : 0;
+        float x = character->transform().Position().x;
+        // The two monsters' boxes: walker 0.9 x 0.62, hopper 0.8 x 0.7.
+        const engine::Vec2 box = c.kind == Kind::walker ? engine::Vec2{0.9f, 0.62f} : engine::Vec2{0.8f, 0.7f};
+        float monsterX = x + 3;
+        float h = 0.5f + c.phase * c.fallSpeed * dt;
+        if (c.fromAbove) {
+            // Dropped from h above the top; the monster is where the feet come down.
+            float t = (-c.fallSpeed + std::sqrt(c.fallSpeed * c.fallSpeed + 2 * g * h)) / g;
+            monsterX = x + run * t - monsterSpeed * t - c.across;
+        }
+        engine::GameObject* monster = &Enemy(monsterX, box.y);
+        monster->GetComponent<engine::BoxCollider2D>()->size = box;
+        if (c.fromAbove) {
+            character->transform().SetPosition({x, box.y + h, 0});
+            body->SetVelocity({run, -c.fallSpeed});
+        }
+        auto& ms = *monster->GetComponent<MonsterScript>();
+        if (c.kind == Kind::walker) {
+            auto& mb = monster->AddComponent<engine::Rigidbody2D>();
+            mb.freezeRotation = true;
+            ms.speed = monsterSpeed;
+        } else {
+            monster->AddComponent<engine::Rigidbody2D>().bodyType = engine::RigidbodyType2D::Kinematic;
+            ms.isStill = true;
+            ms.delayTime = 0;
+        }
+        engine::Ref<engine::GameObject> alive = monster->SelfRef();
+        for (int i = 0; i < 100 && alive && !alive->IsDestroying() && !Killed(); ++i) Step();
+        if (c.fromAbove) {
+            EXPECT_FALSE(Killed());
+            EXPECT_TRUE(!alive || alive->IsDestroying()) << "stomped";
+            EXPECT_EQ(Report()["monstersStomped"], 1);
+            EXPECT_TRUE(script->hitEnemy);
+            EXPECT_GT(body->Velocity().y, 9) << "bounces off it";
+        } else {
+            EXPECT_TRUE(Killed()) << "a hit from the side";
+            EXPECT_TRUE(alive && !alive->IsDestroying());
+        }
+    }
 }
 
 TEST_F(ContactsTest, RunningIntoAnEnemyKillsAndTheGameOverFollows) {
