@@ -1,5 +1,7 @@
 #include "engine/physics/contact_recorder.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -31,6 +33,23 @@ b2Fixture* OneWayOf(b2Contact* contact) {
     return nullptr;
 }
 
+// The lowest point of the whole collider `f` belongs to. A capsule is three fixtures: judged
+// alone, its upper circle that came up through a one-way platform would stand on it.
+float LowestOfCollider(b2Fixture* f) {
+    const Collider2D* owner = ColliderOf(f);
+    b2Body* body = f->GetBody();
+    float lowest = std::numeric_limits<float>::max();
+    for (b2Fixture* g = body->GetFixtureList(); g; g = g->GetNext()) {
+        if (g != f && ColliderOf(g) != owner) continue;
+        for (int child = 0; child < g->GetShape()->GetChildCount(); ++child) {
+            b2AABB box;
+            g->GetShape()->ComputeAABB(&box, body->GetTransform(), child);
+            lowest = std::min(lowest, box.lowerBound.y);
+        }
+    }
+    return lowest;
+}
+
 }  // namespace
 
 bool ContactRecorder::ShouldCollide(b2Fixture* a, b2Fixture* b) {
@@ -56,13 +75,11 @@ void ContactRecorder::PreSolve(b2Contact* contact, const b2Manifold*) {
     if (!platform) return;
     bool platformIsA = platform == contact->GetFixtureA();
     b2Fixture* other = platformIsA ? contact->GetFixtureB() : contact->GetFixtureA();
-    b2AABB top, bottom;
+    b2AABB top;
     platform->GetShape()->ComputeAABB(&top, platform->GetBody()->GetTransform(),
                                       platformIsA ? contact->GetChildIndexA() : contact->GetChildIndexB());
-    other->GetShape()->ComputeAABB(&bottom, other->GetBody()->GetTransform(),
-                                   platformIsA ? contact->GetChildIndexB() : contact->GetChildIndexA());
     float rising = other->GetBody()->GetLinearVelocity().y - platform->GetBody()->GetLinearVelocity().y;
-    if (bottom.lowerBound.y < top.upperBound.y - kOneWaySink || rising > kOneWayRise) {
+    if (LowestOfCollider(other) < top.upperBound.y - kOneWaySink || rising > kOneWayRise) {
         contact->SetEnabled(false);  // from below, from the side or on the way up: passes through
         return;
     }

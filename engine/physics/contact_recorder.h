@@ -43,8 +43,9 @@ class ContactRecorder : public b2ContactFilter, public b2ContactListener {
     /// A contact with a one-way collider waits for PreSolve to let it hold.
     void BeginContact(b2Contact* contact) override;
     /// During the step, before a touching contact is solved: a one-way collider's contact holds
-    /// only while the other fixture is on top of it (its lowest point at most kOneWaySink below
-    /// the platform's top) and not rising; otherwise it is switched off for this step.
+    /// only while the other collider is on top of it (its lowest point, over all its fixtures, at
+    /// most kOneWaySink below the platform's top) and not rising; otherwise it is switched off for
+    /// this step.
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     /// During the step, or at once when a fixture, body or body type goes: uncounts the pair.
     void EndContact(b2Contact* contact) override;
