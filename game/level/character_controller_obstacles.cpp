@@ -1,6 +1,9 @@
 // The controller's in-run effects that the character calls while it runs: the lucky blast's coin
 // conversion, breaking an obstacle, the cannon and spring-board blasts, and the switch that lets
 // a powered character pass through obstacles.
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/fx/particle_system.h"
@@ -8,6 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tween.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/falling_crate.h"
 #include "game/level/run_counts.h"
 #include "game/state/game_manager.h"
 #include "game/state/pref_keys.h"
@@ -39,6 +43,44 @@ size_t SpeedBoostChoice(int level, size_t n) {
                           : static_cast<int>(n);
     if (level <= 7 || k <= 0) return 0;
     return static_cast<size_t>(engine::Random::Range(0, k));
+}
+
+// The crate's collider box where the crate is or will come to rest.
+engine::Bounds2D SettledBounds(const engine::Collider2D& c) {
+    engine::Bounds2D b = c.bounds();
+    if (const auto* fall = c.gameObject().GetComponent<FallingCrate>())
+        b.min.y += fall->SettledY() - c.transform().Position().y;
+    return b;
+}
+
+// The obstacles stacked on `broken` fall by as much as the lowest of them stood above its
+// bottom, so the stack comes to rest where the broken one stood. A crate never hangs in the air.
+void LetTheStackAboveFall(engine::GameObject& levelMap, engine::GameObject& broken) {
+    const auto* brokenCollider = broken.GetComponent<engine::Collider2D>();
+    if (!brokenCollider) return;
+    engine::Bounds2D under = SettledBounds(*brokenCollider);
+    std::vector<engine::Collider2D*> above;
+    float lowest = 0;
+    for (auto* c : levelMap.GetComponentsInChildren<engine::Collider2D>()) {
+        engine::GameObject& o = c->gameObject();
+        if (&o == &broken || o.IsDestroying() || !o.CompareTag(tags::obstacle)) continue;
+        engine::Bounds2D b = SettledBounds(*c);
+        float overlap = std::min(b.min.x + b.size.x, under.min.x + under.size.x) - std::max(b.min.x, under.min.x);
+        if (overlap < 0.5f * std::min(b.size.x, under.size.x) || b.min.y <= under.min.y + 0.01f) continue;
+        if (above.empty() || b.min.y < lowest) lowest = b.min.y;
+        above.push_back(c);
+    }
+    float drop = lowest - under.min.y;
+    if (above.empty() || drop <= 0) return;
+    for (auto* c : above) {
+        engine::GameObject& o = c->gameObject();
+        if (auto* fall = o.GetComponent<FallingCrate>()) {
+            fall->DropFurther(drop);
+        } else {
+            auto& added = o.AddComponent<FallingCrate>();
+            added.restY = o.transform().Position().y - drop;
+        }
+    }
 }
 
 }  // namespace
@@ -84,6 +126,10 @@ void CharacterControllerScript::BreakObstacle(engine::GameObject& obs) {
     SoundManager::Effect(obstacleBreakSound);
     engine::Vec3 p = obs.transform().Position();
     PlayAt(obstacleBreakPS.get(), {p.x, p.y + 0.5f, 0});
+    int n = GameManager::currentlevelNum;
+    if (!obs.IsDestroying() && n >= 0 && static_cast<size_t>(n) < levelMaps.size())
+        if (engine::GameObject* levelMap = levelMaps[static_cast<size_t>(n)].get())
+            LetTheStackAboveFall(*levelMap, obs);
     engine::Engine::Get().Destroy(&obs);
     CountInReport("obstaclesBroken");
 }

@@ -4,6 +4,7 @@
 #include "game/level/camera.h"
 #include "game/level/camera2d_follow.h"
 #include "game/level/cannon_script.h"
+#include "game/level/falling_crate.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
 #include "game/level/cloud_animation.h"
@@ -38,6 +39,7 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(MonsterScript);
     BRAMBLE_REGISTER(PowerUpScript);
     BRAMBLE_REGISTER(CannonScript);
+    BRAMBLE_REGISTER(FallingCrate);
     BRAMBLE_REGISTER(SpringBoardScript);
     BRAMBLE_REGISTER(Camera2DFollow);
     BRAMBLE_REGISTER(camera);

@@ -1,6 +1,9 @@
 // The controller's in-run effects: the lucky blast's coin conversion, breaking obstacles, blasts,
 // and obstacles made passable while a power-up lasts.
+#include <algorithm>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/content/content_loader.h"
 #include "engine/core/random.h"
@@ -121,6 +124,41 @@ TEST_F(ObstaclesTest, ObstaclesPassableWhilePoweredSolidAfterwardsAndInactiveOne
     Run(0.05f);
     EXPECT_TRUE(engine->FindWithTag("obstacle").size() == 1);
     EXPECT_EQ(Report()["obstaclesBroken"], 1);
+}
+
+TEST_F(ObstaclesTest, WhatAPoweredCharacterBreaksOutOfAWallLetsTheCratesAboveFallAndNoneHangs) {
+    // Walls of crates as the maps stack them (1.2 high, one unit apart); a powered character runs
+    // through the bottom of each. Afterwards every crate left stands on the ground or on another.
+    struct Case {
+        int high;
+        const char* power;  // the big potion makes the character taller, the fireball does not
+    };
+    for (const Case& c : {Case{2, "fireball"}, Case{3, "fireball"}, Case{3, "bigPotion"}, Case{5, "bigPotion"}}) {
+        const int high = c.high;
+        SCOPED_TRACE(std::to_string(high) + " high, " + c.power);
+        Rebuild();
+        StartRun();
+        float x = character->transform().Position().x + 6;
+        std::vector<engine::Ref<engine::GameObject>> crates;
+        for (int row = 0; row < high; ++row)
+            crates.push_back(
+                Box("Obstacle", "obstacle", kObstacleLayer, {x, static_cast<float>(row) + 0.6f}, {1.2f, 1.2f}, false).SelfRef());
+        Take(c.power, c.power);
+        Run(3);
+        ASSERT_GE(Report()["obstaclesBroken"].get<int>(), 1);
+        std::vector<float> bottoms;
+        for (auto& crate : crates)
+            if (crate && !crate->IsDestroying())
+                bottoms.push_back(crate->GetComponent<engine::Collider2D>()->bounds().min.y);
+        std::sort(bottoms.begin(), bottoms.end());
+        for (size_t i = 0; i < bottoms.size(); ++i)
+            EXPECT_NEAR(bottoms[i], static_cast<float>(i), 0.01f) << "crate " << i << " of those left";
+        // A crate that falls onto the powered character breaks like any it touches; the top of a
+        // tall wall comes down behind it.
+        if (high == 5) {
+            EXPECT_FALSE(bottoms.empty()) << "the top of the wall is left, fallen";
+        }
+    }
 }
 
 }  // namespace
