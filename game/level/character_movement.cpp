@@ -135,6 +135,7 @@ engine::Collider2D* CharacterScript::LaunchLandingGround() const {
     // lowest point of the collider decides, once the fall has stopped.
     if (!capsule_ || !capsule_->isActiveAndEnabled() || Velocity().y > 0.01f) return nullptr;
     engine::Bounds2D b = capsule_->bounds();
+    if (FeetNow().y - b.min.y < checkRadius) return nullptr;  // the feet reach whatever it reaches
     return engine::Physics2D::OverlapCircle({b.min.x + b.size.x / 2, b.min.y}, checkRadius, WhatIsGround);
 }
 
