@@ -65,7 +65,8 @@ void LetTheStackAboveFall(engine::GameObject& levelMap, engine::GameObject& brok
         engine::GameObject& o = c->gameObject();
         if (&o == &broken || o.IsDestroying() || !o.CompareTag(tags::obstacle)) continue;
         engine::Bounds2D b = SettledBounds(*c);
-        float overlap = std::min(b.min.x + b.size.x, under.min.x + under.size.x) - std::max(b.min.x, under.min.x);
+        float overlap =
+            std::min(b.min.x + b.size.x, under.min.x + under.size.x) - std::max(b.min.x, under.min.x);
         if (overlap < 0.5f * std::min(b.size.x, under.size.x) || b.min.y <= under.min.y + 0.01f) continue;
         if (above.empty() || b.min.y < lowest) lowest = b.min.y;
         above.push_back(c);

@@ -219,7 +219,7 @@ class CharacterScript : public engine::Component {
     engine::Ref<engine::AudioSource> audio_;
     engine::Ref<engine::CapsuleCollider2D> capsule_;
     engine::Vec2 feetBeforeStep_;  // the feet when the last physics step began
-    int lane_ = 0;  // physics layer of the lane last stood in (0 before the first)
+    int lane_ = 0;                 // physics layer of the lane last stood in (0 before the first)
 };
 
 }  // namespace game

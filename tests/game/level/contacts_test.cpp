@@ -112,7 +112,8 @@ TEST_F(ContactsTest, ALandingOnAMonsterStompsItWhereverTheStepsFallAndASideHitSt
         const float monsterSpeed = c.kind == Kind::walker ? -1.6f : 0;
         float x = character->transform().Position().x;
         // The two monsters' boxes: walker 0.9 x 0.62, hopper 0.8 x 0.7.
-        const engine::Vec2 box = c.kind == Kind::walker ? engine::Vec2{0.9f, 0.62f} : engine::Vec2{0.8f, 0.7f};
+        const engine::Vec2 box =
+            c.kind == Kind::walker ? engine::Vec2{0.9f, 0.62f} : engine::Vec2{0.8f, 0.7f};
         float monsterX = x + 3;
         float h = 0.5f + c.phase * c.fallSpeed * dt;
         if (c.fromAbove) {

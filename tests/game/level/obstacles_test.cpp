@@ -133,7 +133,8 @@ TEST_F(ObstaclesTest, WhatAPoweredCharacterBreaksOutOfAWallLetsTheCratesAboveFal
         int high;
         const char* power;  // the big potion makes the character taller, the fireball does not
     };
-    for (const Case& c : {Case{2, "fireball"}, Case{3, "fireball"}, Case{3, "bigPotion"}, Case{5, "bigPotion"}}) {
+    for (const Case& c :
+         {Case{2, "fireball"}, Case{3, "fireball"}, Case{3, "bigPotion"}, Case{5, "bigPotion"}}) {
         const int high = c.high;
         SCOPED_TRACE(std::to_string(high) + " high, " + c.power);
         Rebuild();
@@ -141,8 +142,9 @@ TEST_F(ObstaclesTest, WhatAPoweredCharacterBreaksOutOfAWallLetsTheCratesAboveFal
         float x = character->transform().Position().x + 6;
         std::vector<engine::Ref<engine::GameObject>> crates;
         for (int row = 0; row < high; ++row)
-            crates.push_back(
-                Box("Obstacle", "obstacle", kObstacleLayer, {x, static_cast<float>(row) + 0.6f}, {1.2f, 1.2f}, false).SelfRef());
+            crates.push_back(Box("Obstacle", "obstacle", kObstacleLayer, {x, static_cast<float>(row) + 0.6f},
+                                 {1.2f, 1.2f}, false)
+                                 .SelfRef());
         Take(c.power, c.power);
         Run(3);
         ASSERT_GE(Report()["obstaclesBroken"].get<int>(), 1);
