@@ -379,6 +379,31 @@ TEST_F(HeadlessRunTest, LevelTwoIsALevelOfItsOwnThatThreeJumpsFinish) {
 
 }  // namespace
 
+TEST_F(HeadlessRunTest, AfterACannonCatchesTheFlightOfAnotherTheCharacterLandsAndJumpsAGap) {
+    // A content folder whose level 1-2 is a small map: a cannon throws the character through a
+    // second cannon on a ledge, and then only a held jump crosses a gap to the finish.
+    fs::path content = dir / "content";
+    fs::create_directories(content / "maps");
+    const fs::path source = fs::path(BRAMBLE_SOURCE_DIR) / "content";
+    for (const auto& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "maps")
+            fs::create_directory_symlink(entry.path(), content / entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(source / "maps"))
+        if (entry.path().filename() != "stage1-level2.json")
+            fs::create_symlink(entry.path(), content / "maps" / entry.path().filename());
+    const fs::path fixtures = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures";
+    fs::copy_file(fixtures / "maps/cannon-chain-level.json", content / "maps/stage1-level2.json");
+    fs::path report = dir / "r.json";
+    RunResult r = Game("--headless --level 1-2 --seed 7 --content-dir " + Q(content) + " --input " +
+                       Q(fixtures / "inputs/cannon-chain.json") + " --report " + Q(report) + " --data-dir " +
+                       Q(dir / "D"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json level = nlohmann::json::parse(std::ifstream(report))["sections"]["level"];
+    EXPECT_EQ(level["cannonLaunches"], 2) << "the second cannon caught the flight";
+    EXPECT_EQ(level["jumps"], 1) << "the touch after the landing jumped";
+    EXPECT_EQ(level["outcome"], "finished") << level.dump();
+}
+
 TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotByItsScriptedRun) {
     // The maps that tools/build-levels makes, each with the run that proves it can be played out.
     struct Case {
