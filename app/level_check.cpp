@@ -75,7 +75,7 @@ constexpr int kSilenceMs = 120000;
 constexpr float kPotHorizon = 12.0f;
 // A honey pot this far (world units) behind the character can no longer be taken.
 constexpr float kPotPassed = 6.0f;
-// The most rounds of moving a run's touches to the middle of their windows.
+// The most times a run's touches are moved to the middle of their windows and measured again.
 constexpr int kCentreRounds = 3;
 
 enum Action : std::int8_t { kContinue, kPress, kTap, kRelease };
@@ -1192,34 +1192,31 @@ bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const 
     if (trace)
         std::fprintf(stderr, "needed: %zu of %zu touches, narrowest window %d, room %d, %.2f s on\n",
                      out.touches.size(), cutFrom, NarrowestOf(windows), RoomOf(windows), since());
+    // First every touch at once; then, while that helps, the touch with the narrowest window alone.
+    bool all = true;
     for (int round = 0; round < kCentreRounds && !windows.empty(); ++round) {
         int narrowest = NarrowestOf(windows), room = RoomOf(windows);
-        // The narrowest touch alone when moving them all at once loses the outcome.
         size_t tightest = 0;
+        auto least = [](const TouchWindow& w) { return std::min(w.earlier + w.later, w.shorter + w.longer); };
         for (size_t i = 0; i < windows.size(); ++i)
-            if (std::min(windows[i].earlier + windows[i].later, windows[i].shorter + windows[i].longer) <
-                std::min(windows[tightest].earlier + windows[tightest].later,
-                         windows[tightest].shorter + windows[tightest].longer))
-                tightest = i;
+            if (least(windows[i]) < least(windows[tightest])) tightest = i;
+        std::vector<Touch> moved = Centred(windows, all ? -1 : static_cast<int>(tightest));
+        FoundRun run;
         bool better = false;
-        for (int only : {-1, static_cast<int>(tightest)}) {
-            std::vector<Touch> moved = Centred(windows, only);
-            if (moved.empty() || moved == out.touches) continue;
-            FoundRun run;
-            if (!play(moved, run)) continue;
+        if (!moved.empty() && moved != out.touches && play(moved, run)) {
             std::vector<TouchWindow> w = MeasureWindows(ro, run, shared, cap);
             int n = NarrowestOf(w), r = RoomOf(w);
             if (trace)
                 std::fprintf(stderr, "centred (%s): narrowest window %d, room %d, %.2f s on\n",
-                             only < 0 ? "all" : "tightest", n, r, since());
+                             all ? "all" : "tightest", n, r, since());
             if (n > narrowest || (n == narrowest && r > room)) {
                 out = run;
                 windows = std::move(w);
                 better = true;
-                break;
             }
         }
-        if (!better) break;
+        if (!better && !all) break;
+        all = false;
     }
     return true;
 }
