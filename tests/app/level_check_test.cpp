@@ -1,5 +1,5 @@
-// The level checker and replays, run as CI runs them: the checker on the real levels 1-1 and 1-2
-// and on a level with a gap no jump crosses; a recorded run replayed twice; a recording refused
+// The level checker and replays, run as CI runs them: the checker on the real levels 1-1 and 1-2,
+// on a level with a gap no jump crosses and on one whose gap a jump just crosses; a recorded run replayed twice; a recording refused
 // on a changed level; the checker's best input played by --autoplay and as an --input file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -236,6 +236,51 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTo
         EXPECT_TRUE(playMoved(0, longer, "edge"));
         EXPECT_FALSE(playMoved(0, longer + 1, "beyond"));
     }
+}
+
+TEST_F(LevelCheckTest, AJumpAtTheEdgeOfReachHasANarrowerWindowThanAShortGap) {
+    // The gap level with its gap cut to `tiles` tiles: one jump crosses it, and its take-off is
+    // the only touch the run needs.
+    auto check = [&](int tiles, int& frames, std::string& kind) {
+        SCOPED_TRACE(std::to_string(tiles) + " tiles");
+        fs::path content = dir / ("content-" + std::to_string(tiles));
+        fs::copy(kSource / "content", content, fs::copy_options::recursive);
+        nlohmann::json map = ReadJson(kSource / "tests/fixtures/maps/gap-level.json");
+        for (auto& layer : map["layers"])
+            if (layer["name"] == "Ground") {
+                int width = map["width"];
+                nlohmann::json& data = layer["data"];
+                for (int row = 0; row < map["height"].get<int>(); ++row)
+                    for (int col = 18 + tiles; col < 36; ++col) data[row * width + col] = data[row * width + 5];
+            }
+        std::ofstream(content / "maps/stage1-level2.json") << map.dump();
+        Output o = Play("--check-levels 1-2 --content-dir " + Q(content), dir);
+        ASSERT_EQ(o.code, 0) << o.out << o.err;
+        std::string line = LineOf(o.out, "1-2");
+        auto at = line.find("narrowest window ");
+        ASSERT_NE(at, std::string::npos) << line;
+        char name[16] = {};
+        int touch = 0, needed = 0, of = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, "narrowest window %d frames (%*d ms), the %15s of touch %d", &frames,
+                              name, &touch),
+                  3)
+            << line;
+        kind = name;
+        auto on = line.find(", on the ");
+        ASSERT_NE(on, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + on, ", on the %d touches a player needs (of %d)", &needed, &of), 2);
+        EXPECT_EQ(needed, 1) << line;
+        EXPECT_EQ(touch, 1) << line;
+    };
+    int tight = 0, wide = 0;
+    std::string tightKind, wideKind;
+    // Eight tiles are about as far as a held jump carries (nine are not crossed); three, a hop.
+    check(8, tight, tightKind);
+    check(3, wide, wideKind);
+    // At the edge of its reach the take-off must be timed: its press has the narrow window.
+    EXPECT_EQ(tightKind, "press");
+    EXPECT_LT(tight, wide);
+    EXPECT_GE(wide, 2 * tight);
 }
 
 TEST_F(LevelCheckTest, ARecordedRunReplaysFrameForFrameAndAChangedLevelIsRefused) {
