@@ -900,7 +900,8 @@ bool PotLeftBehind(const Play& p) {
     if (!c || !c->currentCharacter) return false;
     float x = c->currentCharacter->transform().Position().x;
     for (const auto& pot : p.pots)
-        if (pot && !pot->IsDestroying() && pot->activeInHierarchy() && pot->transform().Position().x < x - kPotPassed)
+        if (pot && !pot->IsDestroying() && pot->activeInHierarchy() &&
+            pot->transform().Position().x < x - kPotPassed)
             return true;
     return false;
 }
@@ -1116,18 +1117,17 @@ int RoomOf(const std::vector<TouchWindow>& windows) {
 
 // The touches moved to the middle of their windows: each press by half the difference of how far
 // it may move later and earlier, each release by that and half the difference of how much longer
-// and shorter the hold may be. `only` >= 0 moves that touch alone.
-std::vector<Touch> Centred(const std::vector<TouchWindow>& windows, int only) {
-    std::vector<Touch> out;
-    for (size_t i = 0; i < windows.size(); ++i) {
+// and shorter the hold may be (touches without a window measured stay). `only` >= 0 moves that
+// touch alone.
+std::vector<Touch> Centred(const std::vector<Touch>& touches, const std::vector<TouchWindow>& windows,
+                           int only) {
+    std::vector<Touch> out = touches;
+    for (size_t i = 0; i < windows.size() && i < out.size(); ++i) {
         const TouchWindow& w = windows[i];
-        Touch t = w.touch;
-        if (only < 0 || static_cast<size_t>(only) == i) {
-            int press = (w.later - w.earlier) / 2, hold = (w.longer - w.shorter) / 2;
-            t.press += press;
-            t.release += press + hold;
-        }
-        out.push_back(t);
+        if (only >= 0 && static_cast<size_t>(only) != i) continue;
+        int press = (w.later - w.earlier) / 2, hold = (w.longer - w.shorter) / 2;
+        out[i].press += press;
+        out[i].release += press + hold;
     }
     // Moved touches must not run into each other.
     for (size_t i = 0; i < out.size(); ++i) {
@@ -1142,8 +1142,9 @@ std::vector<Touch> Centred(const std::vector<TouchWindow>& windows, int only) {
 // rest moved to the middle of their windows while that widens the narrowest, and the windows are
 // measured on the run that comes of it. Each run is played again from the start and must give
 // the game's results the goal asks for. False (and `why`) when no run could be played so.
-bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const FoundRun& goal, Shared* shared,
-               int cap, FoundRun& out, size_t& cutFrom, std::vector<TouchWindow>& windows, std::string& why) {
+bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const FoundRun& goal,
+               Shared* shared, int cap, FoundRun& out, size_t& cutFrom, std::vector<TouchWindow>& windows,
+               std::string& why) {
     const char* traceVar = std::getenv("BRAMBLE_CHECK_TRACE");
     bool trace = traceVar && *traceVar && *traceVar != '0';
     auto began = steady::now();
@@ -1200,7 +1201,7 @@ bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const 
         auto least = [](const TouchWindow& w) { return std::min(w.earlier + w.later, w.shorter + w.longer); };
         for (size_t i = 0; i < windows.size(); ++i)
             if (least(windows[i]) < least(windows[tightest])) tightest = i;
-        std::vector<Touch> moved = Centred(windows, all ? -1 : static_cast<int>(tightest));
+        std::vector<Touch> moved = Centred(out.touches, windows, all ? -1 : static_cast<int>(tightest));
         FoundRun run;
         bool better = false;
         if (!moved.empty() && moved != out.touches && play(moved, run)) {
@@ -1531,7 +1532,8 @@ int RunCheckLevels(const Options& o) {
         if (!o.bestInputs.empty() && v.finishable && v.error.empty()) {
             std::error_code ec;
             fs::create_directories(o.bestInputs, ec);
-            std::vector<std::pair<const FoundRun*, const char*>> runs{{&v.bestScore, "score"}, {&v.bestPots, "pots"}};
+            std::vector<std::pair<const FoundRun*, const char*>> runs{{&v.bestScore, "score"},
+                                                                      {&v.bestPots, "pots"}};
             if (v.needed.found) runs.push_back({&v.needed, "needed"});
             for (auto [run, what] : runs) {
                 nlohmann::json extra = {{"checker",
