@@ -73,6 +73,10 @@ constexpr size_t kMaxTouches = 256;
 constexpr int kSilenceMs = 120000;
 // How far ahead (world units) a honey pot draws the search.
 constexpr float kPotHorizon = 12.0f;
+// A honey pot this far (world units) behind the character can no longer be taken.
+constexpr float kPotPassed = 6.0f;
+// The most times a run's touches are moved to the middle of their windows and measured again.
+constexpr int kCentreRounds = 3;
 
 enum Action : std::int8_t { kContinue, kPress, kTap, kRelease };
 enum Outcome : std::int8_t { kRunning, kComplete, kDead, kError };
@@ -119,6 +123,9 @@ struct Shared {
     std::int32_t baselineFrames;
     std::int32_t referenceScore;
     TouchWindow windows[kMaxTouches];
+    // The touches a run keeps once those it does without are dropped.
+    std::int32_t keptCount;
+    Touch kept[kMaxTouches];
 };
 
 void SetWhy(Report& r, const std::string& why) {
@@ -824,6 +831,7 @@ struct Replayed {
     std::int32_t ok = 0;
     std::int32_t score = 0, stars = 0, pots = 0;
     std::int64_t frames = 0;
+    std::int64_t finishFrame = -1;  // the frame the finish strip was crossed
     char why[240] = {};
 };
 
@@ -853,6 +861,8 @@ Replayed PlayFromStart(const Options& ro, const std::vector<ScriptedInput::Event
                         shared->baselineScore[f] = ch ? ch->score : 0;
                         shared->baselineFrames = static_cast<std::int32_t>(f + 1);
                     }
+                    if (r.finishFrame < 0 && LevelSection().value("outcome", std::string()) == "finished")
+                        r.finishFrame = f;
                     if (f > kMaxFrames + 1200) break;
                 }
                 const nlohmann::json& level = LevelSection();
@@ -883,14 +893,29 @@ Replayed PlayFromStart(const Options& ro, const std::vector<ScriptedInput::Event
     return out;
 }
 
+// True when a honey pot still in the map lies so far behind the character that the run has
+// passed it for good (the character never runs back).
+bool PotLeftBehind(const Play& p) {
+    auto* c = game::CharacterControllerScript::Find();
+    if (!c || !c->currentCharacter) return false;
+    float x = c->currentCharacter->transform().Position().x;
+    for (const auto& pot : p.pots)
+        if (pot && !pot->IsDestroying() && pot->activeInHierarchy() &&
+            pot->transform().Position().x < x - kPotPassed)
+            return true;
+    return false;
+}
+
 // True when the run of this process, from now on, reaches the outcome `want` (finished with
 // these stars and pots). A run whose state joins the best run's (all but the score, the pots
 // included) for kJoinFrames frames after `settled` goes on as the best run does: its score ends
 // as far from the best run's as it is now, and that decides its stars.
 bool SameOutcome(Play& p, Shared* shared, long long settled, const FoundRun& want) {
     int joined = 0;
+    bool everyPot = !p.pots.empty() && want.pots >= static_cast<int>(p.pots.size());
     while (Tick(p)) {
         long long f = p.run->frames();
+        if (everyPot && PotLeftBehind(p)) return false;
         if (f > settled && f < shared->baselineFrames) {
             auto* c = game::CharacterControllerScript::Find();
             bool same = Signature(c, false, false) == shared->baseline[f];
@@ -957,6 +982,7 @@ std::vector<TouchWindow> MeasureWindows(const Options& ro, const FoundRun& best,
         engine::Log::SetQuiet(true);
         Play p;
         p.shared = shared;
+        int colours = 0;
         std::vector<pid_t> watchers;
         {
             // The watchers forked below wait without a slot; each change they try takes one.
@@ -971,6 +997,7 @@ std::vector<TouchWindow> MeasureWindows(const Options& ro, const FoundRun& best,
                 }
                 p.progressFrame = p.run->frames();
                 p.bestDistance = LevelSection().value("distance", 0.0f);
+                if (p.pots.empty()) p.pots = PotsIn(game::CharacterControllerScript::Find(), colours);
                 pid_t w = fork();
                 if (w == 0) {
                     // The slot belongs to the process that took it: this one leaves without giving it back.
@@ -991,6 +1018,208 @@ std::vector<TouchWindow> MeasureWindows(const Options& ro, const FoundRun& best,
     }
     for (size_t i = 0; i < n; ++i) out.push_back(shared->windows[i]);
     return out;
+}
+
+// The touches of `from` that its outcome needs: one by one from the first, each touch is dropped
+// when the run without it (and without those dropped before) still finishes with the same stars
+// and honey pots. The baseline in `shared` must be `from`'s. A walker process plays the run as it
+// stands up to each touch and forks a tester there that plays on without it.
+std::vector<Touch> DropUnneededTouches(const Options& ro, const FoundRun& from, Shared* shared) {
+    size_t n = std::min(from.touches.size(), kMaxTouches);
+    shared->keptCount = -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGCHLD, SIG_DFL);
+        engine::Log::SetQuiet(true);
+        Play p;
+        p.shared = shared;
+        std::vector<Touch> kept(from.touches.begin(), from.touches.begin() + static_cast<long>(n));
+        bool started;
+        {
+            Slot slot(shared);
+            p.run = new Run(ro);
+            started = p.run->Start() == 0;
+            for (const auto& e : from.events) p.run->services().script().Append(e);
+        }
+        auto restOf = [&](const std::vector<Touch>& touches) {
+            std::vector<ScriptedInput::Event> rest;
+            long long now = p.run->frames();
+            for (const auto& e : EventsOf(touches))
+                if (e.frame >= now) rest.push_back(e);
+            return rest;
+        };
+        int colours = 0;
+        for (size_t k = 0; started && k < kept.size();) {
+            {
+                // The walker simulates in a slot; it gives it back while a tester plays.
+                Slot slot(shared);
+                while (p.run->frames() < kept[k].press && p.run->Frame()) {
+                }
+            }
+            if (p.run->frames() != kept[k].press) break;
+            p.progressFrame = p.run->frames();
+            p.bestDistance = LevelSection().value("distance", 0.0f);
+            if (p.pots.empty()) p.pots = PotsIn(game::CharacterControllerScript::Find(), colours);
+            std::vector<Touch> without = kept;
+            without.erase(without.begin() + static_cast<long>(k));
+            pid_t t = fork();
+            if (t == 0) {
+                bool same;
+                {
+                    Slot slot(shared);
+                    p.run->services().script().ReplaceRemaining(restOf(without));
+                    same = SameOutcome(p, shared, kept[k].release, from);
+                }
+                _exit(same ? 0 : 1);
+            }
+            int status = 1;
+            if (t > 0)
+                while (waitpid(t, &status, 0) < 0 && errno == EINTR) {
+                }
+            if (t > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                kept = std::move(without);
+                p.run->services().script().ReplaceRemaining(restOf(kept));
+            } else {
+                ++k;
+            }
+        }
+        if (started) {
+            for (size_t i = 0; i < kept.size(); ++i) shared->kept[i] = kept[i];
+            shared->keptCount = static_cast<std::int32_t>(kept.size());
+        }
+        _exit(0);
+    }
+    std::vector<Touch> out;
+    if (pid < 0) return from.touches;
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    if (shared->keptCount < 0) return from.touches;
+    for (int i = 0; i < shared->keptCount; ++i) out.push_back(shared->kept[i]);
+    return out;
+}
+
+// The narrowest window of a run's touches (press or hold), in frames; 0 without windows.
+int NarrowestOf(const std::vector<TouchWindow>& windows) {
+    int narrowest = 0;
+    for (const TouchWindow& w : windows)
+        for (int size : {w.earlier + w.later + 1, w.shorter + w.longer + 1})
+            if (narrowest == 0 || size < narrowest) narrowest = size;
+    return narrowest;
+}
+
+// All the windows of a run, added up: of two runs with the same narrowest window, the one with
+// more room in the others is the easier.
+int RoomOf(const std::vector<TouchWindow>& windows) {
+    int room = 0;
+    for (const TouchWindow& w : windows) room += w.earlier + w.later + w.shorter + w.longer;
+    return room;
+}
+
+// The touches moved to the middle of their windows: each press by half the difference of how far
+// it may move later and earlier, each release by that and half the difference of how much longer
+// and shorter the hold may be (touches without a window measured stay). `only` >= 0 moves that
+// touch alone.
+std::vector<Touch> Centred(const std::vector<Touch>& touches, const std::vector<TouchWindow>& windows,
+                           int only) {
+    std::vector<Touch> out = touches;
+    for (size_t i = 0; i < windows.size() && i < out.size(); ++i) {
+        const TouchWindow& w = windows[i];
+        if (only >= 0 && static_cast<size_t>(only) != i) continue;
+        int press = (w.later - w.earlier) / 2, hold = (w.longer - w.shorter) / 2;
+        out[i].press += press;
+        out[i].release += press + hold;
+    }
+    // Moved touches must not run into each other.
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].release <= out[i].press) out[i].release = out[i].press + 1;
+        if (i > 0 && out[i].press <= out[i - 1].release) return {};
+    }
+    return out;
+}
+
+// The run a player needs: the finished runs found that reach the outcome `goal` reached (its
+// stars and honey pots), the one with the fewest touches; those it does without are dropped, the
+// rest moved to the middle of their windows while that widens the narrowest, and the windows are
+// measured on the run that comes of it. Each run is played again from the start and must give
+// the game's results the goal asks for. False (and `why`) when no run could be played so.
+bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const FoundRun& goal,
+               Shared* shared, int cap, FoundRun& out, size_t& cutFrom, std::vector<TouchWindow>& windows,
+               std::string& why) {
+    const char* traceVar = std::getenv("BRAMBLE_CHECK_TRACE");
+    bool trace = traceVar && *traceVar && *traceVar != '0';
+    auto began = steady::now();
+    auto since = [&] { return std::chrono::duration<double>(steady::now() - began).count(); };
+    const Candidate* start = nullptr;
+    for (const Candidate& c : finished) {
+        if (c.report.starsAwarded != goal.stars || c.report.potsFound != goal.pots) continue;
+        if (!start || c.touches.size() < start->touches.size() ||
+            (c.touches.size() == start->touches.size() && c.report.finalScore > start->report.finalScore))
+            start = &c;
+    }
+    if (!start) {
+        why = "no run found reaches the best run's stars and honey pots";
+        return false;
+    }
+    // Plays `touches` from the start, keeping its states as the baseline; the run as the game's
+    // results tell it, when they reach the goal.
+    auto play = [&](const std::vector<Touch>& touches, FoundRun& run) {
+        run = FoundRun{};
+        run.touches = touches;
+        run.events = EventsOf(touches);
+        Replayed r = PlayFromStart(ro, run.events, shared, true);
+        if (!r.ok || r.stars != goal.stars || r.pots != goal.pots) return false;
+        run.found = true;
+        run.score = r.score;
+        run.stars = r.stars;
+        run.pots = r.pots;
+        run.frames = r.frames;
+        run.finishFrame = r.finishFrame;
+        return true;
+    };
+    FoundRun full;
+    if (!play(start->touches, full)) {
+        why = "the run for the needed touches plays otherwise from the start";
+        return false;
+    }
+    cutFrom = full.touches.size();
+    FoundRun cut;
+    if (!play(DropUnneededTouches(ro, full, shared), cut) && !play(full.touches, cut)) {
+        why = "the run for the needed touches plays otherwise from the start";
+        return false;
+    }
+    out = cut;
+    if (trace) std::fprintf(stderr, "needed: touches dropped, %.2f s on\n", since());
+    windows = MeasureWindows(ro, out, shared, cap);
+    if (trace)
+        std::fprintf(stderr, "needed: %zu of %zu touches, narrowest window %d, room %d, %.2f s on\n",
+                     out.touches.size(), cutFrom, NarrowestOf(windows), RoomOf(windows), since());
+    // First every touch at once; then, while that helps, the touch with the narrowest window alone.
+    bool all = true;
+    for (int round = 0; round < kCentreRounds && !windows.empty(); ++round) {
+        int narrowest = NarrowestOf(windows), room = RoomOf(windows);
+        size_t tightest = 0;
+        auto least = [](const TouchWindow& w) { return std::min(w.earlier + w.later, w.shorter + w.longer); };
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (least(windows[i]) < least(windows[tightest])) tightest = i;
+        std::vector<Touch> moved = Centred(out.touches, windows, all ? -1 : static_cast<int>(tightest));
+        FoundRun run;
+        bool better = false;
+        if (!moved.empty() && moved != out.touches && play(moved, run)) {
+            std::vector<TouchWindow> w = MeasureWindows(ro, run, shared, cap);
+            int n = NarrowestOf(w), r = RoomOf(w);
+            if (trace)
+                std::fprintf(stderr, "centred (%s): narrowest window %d, room %d, %.2f s on\n",
+                             all ? "all" : "tightest", n, r, since());
+            if (n > narrowest || (n == narrowest && r > room)) {
+                out = run;
+                windows = std::move(w);
+                better = true;
+            }
+        }
+        if (!better && !all) break;
+        all = false;
+    }
+    return true;
 }
 
 FoundRun Best(const std::vector<Candidate>& finished, bool forPots) {
@@ -1206,7 +1435,10 @@ LevelVerdict CheckLevel(const Options& o, const std::string& level, const Search
         }
         phase("replayed");
         shared->referenceScore = v.referenceScore;
-        if (v.error.empty() && s.windows) v.windows = MeasureWindows(ro, v.bestScore, shared, s.windowCap);
+        if (v.error.empty() && s.windows &&
+            !NeededRun(ro, found.finished, v.bestPots, shared, s.windowCap, v.needed, v.neededFrom, v.windows,
+                       v.neededError))
+            v.windows.clear();
         phase("windows measured");
     }
     sem_destroy(&shared->slots);
@@ -1230,7 +1462,7 @@ std::string VerdictLine(const LevelVerdict& v) {
             v.level.c_str(), v.furthest, v.length, v.endedBy.c_str(), t.one, t.two, t.three, v.seconds);
         return text;
     }
-    std::string window = "not measured";
+    std::string window = v.neededError.empty() ? "not measured" : "not measured (" + v.neededError + ")";
     if (!v.windows.empty()) {
         // A press that may move e frames earlier and l later has a window of e + l + 1 frames; a hold
         // that may be s shorter and g longer, s + g + 1 frames.
@@ -1249,9 +1481,11 @@ std::string VerdictLine(const LevelVerdict& v) {
         const TouchWindow& w = v.windows[static_cast<size_t>(which)];
         char buf[400];
         std::snprintf(buf, sizeof buf,
-                      "%d frames (%s), the %s of touch %d at frame %lld (press -%d/+%d, hold -%d/+%d)%s",
+                      "%d frames (%s), the %s of touch %d at frame %lld (press -%d/+%d, hold -%d/+%d)%s, "
+                      "on the %zu touches a player needs (of %zu)",
                       narrowest, Ms(narrowest).c_str(), how, which + 1, w.touch.press, w.earlier, w.later,
-                      w.shorter, w.longer, narrowest >= 2 * v.windowCap + 1 ? " or more" : "");
+                      w.shorter, w.longer, narrowest >= 2 * v.windowCap + 1 ? " or more" : "",
+                      v.needed.touches.size(), v.neededFrom);
         window = buf;
     }
     std::snprintf(
@@ -1298,7 +1532,10 @@ int RunCheckLevels(const Options& o) {
         if (!o.bestInputs.empty() && v.finishable && v.error.empty()) {
             std::error_code ec;
             fs::create_directories(o.bestInputs, ec);
-            for (auto [run, what] : {std::pair{&v.bestScore, "score"}, {&v.bestPots, "pots"}}) {
+            std::vector<std::pair<const FoundRun*, const char*>> runs{{&v.bestScore, "score"},
+                                                                      {&v.bestPots, "pots"}};
+            if (v.needed.found) runs.push_back({&v.needed, "needed"});
+            for (auto [run, what] : runs) {
                 nlohmann::json extra = {{"checker",
                                          {{"best", what},
                                           {"score", run->score},
@@ -1306,7 +1543,7 @@ int RunCheckLevels(const Options& o) {
                                           {"pots", run->pots},
                                           {"finishFrame", run->finishFrame},
                                           {"frames", run->frames}}}};
-                if (run == &v.bestScore && !v.windows.empty()) {
+                if (run == &v.needed && !v.windows.empty()) {
                     // Each touch's window: how many frames its press may move and its hold change.
                     nlohmann::json& windows = extra["checker"]["windows"];
                     for (const TouchWindow& w : v.windows)

@@ -13,6 +13,7 @@ namespace app {
 /// counted from the level's request as `--input` counts them).
 struct Touch {
     long long press = 0, release = 0;
+    bool operator==(const Touch&) const = default;
 };
 
 /// How far a touch of the best run may move with the run still reaching the same outcome
@@ -46,7 +47,13 @@ struct LevelVerdict {
     float furthest = 0;      // the furthest any run got, when none finished
     std::string endedBy;     // how that run ended
     FoundRun bestScore, bestPots;
-    std::vector<TouchWindow> windows;  // of the best-score run
+    // The run a player needs for the best run for pots' stars and honey pots: the fewest touches
+    // that keep them (cut down from `neededFrom` touches), each moved towards the middle of its
+    // window; `neededError` when it could not be made.
+    FoundRun needed;
+    size_t neededFrom = 0;
+    std::string neededError;
+    std::vector<TouchWindow> windows;  // of the needed run
     int windowCap = 0;                 // the most frames tried in each direction
     std::string mapHash;
     double seconds = 0;   // wall time the level took

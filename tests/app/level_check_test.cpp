@@ -1,5 +1,5 @@
-// The level checker and replays, run as CI runs them: the checker on the real levels 1-1 and 1-2
-// and on a level with a gap no jump crosses; a recorded run replayed twice; a recording refused
+// The level checker and replays, run as CI runs them: the checker on the real levels 1-1 and 1-2,
+// on a level with a gap no jump crosses and on one whose gap a jump just crosses; a recorded run replayed twice; a recording refused
 // on a changed level; the checker's best input played by --autoplay and as an --input file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -129,7 +129,7 @@ TEST_F(LevelCheckTest, AGapNoJumpCrossesIsNotFinishableAndTheCheckerExitsNonZero
     EXPECT_NE(o.out.find("1 cannot be finished"), std::string::npos) << o.out;
 }
 
-TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
+TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTouch) {
     Output o = Play("--check-levels 1-2 --best-inputs " + Q(dir / "best"), dir);
     ASSERT_EQ(o.code, 0) << o.out << o.err;
     std::string line = LineOf(o.out, "1-2");
@@ -151,8 +151,8 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
     EXPECT_GE(frames, 1);
     EXPECT_EQ(ms, (frames * 1000 + 30) / 60) << line;
 
-    // The best input keeps every touch's window; the line names the narrowest of them.
-    nlohmann::json checker = ReadJson(dir / "best/1-2-score.json")["checker"];
+    // The needed run's recording keeps every touch's window; the line names the narrowest of them.
+    nlohmann::json checker = ReadJson(dir / "best/1-2-needed.json")["checker"];
     const nlohmann::json& windows = checker["windows"];
     ASSERT_GE(touch, 1);
     ASSERT_LE(static_cast<size_t>(touch), windows.size());
@@ -174,7 +174,7 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
 
     // The window's edge is real: the touch moved to its edge still gives three stars and three pots
     // when played from the start; one frame beyond it does not.
-    nlohmann::json rec = ReadJson(dir / "best/1-2-score.json");
+    nlohmann::json rec = ReadJson(dir / "best/1-2-needed.json");
     auto playMoved = [&](int pressBy, int releaseBy, const std::string& name) {
         nlohmann::json moved = rec;
         for (size_t i = 0; i + 1 < moved["events"].size(); ++i)
@@ -191,6 +191,36 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
         return level.value("outcome", "") == "finished" && level["results"].value("starsAwarded", 0) == 3 &&
                level["results"].value("potsFound", 0) == 3;
     };
+    // The needed run finishes with three stars and every pot from the start, and each of its
+    // touches is needed: without any one of them the run loses that.
+    int needed = 0, of = 0;
+    auto on = line.find(", on the ");
+    ASSERT_NE(on, std::string::npos) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + on, ", on the %d touches a player needs (of %d)", &needed, &of), 2) << line;
+    EXPECT_EQ(static_cast<size_t>(needed), windows.size());
+    EXPECT_LE(needed, of);
+    EXPECT_TRUE(playMoved(0, 0, "needed"));
+    for (size_t k = 0; k < windows.size(); ++k) {
+        SCOPED_TRACE("without touch " + std::to_string(k + 1));
+        nlohmann::json without = rec;
+        nlohmann::json& events = without["events"];
+        for (size_t i = 0; i + 1 < events.size(); ++i)
+            if (events[i]["event"] == "pointerDown" && events[i]["frame"] == windows[k]["press"]) {
+                events.erase(events.begin() + static_cast<long>(i), events.begin() + static_cast<long>(i) + 2);
+                break;
+            }
+        ASSERT_EQ(events.size() + 2, rec["events"].size());
+        std::string name = "without-" + std::to_string(k + 1);
+        std::ofstream(dir / (name + ".json")) << without.dump();
+        Output r = Play("--headless --input " + Q(dir / (name + ".json")) + " --report " +
+                            Q(dir / (name + "-report.json")) + " --data-dir " + Q(dir / name),
+                        dir);
+        const nlohmann::json level = ReadJson(dir / (name + "-report.json"))["sections"]["level"];
+        bool kept = level.value("outcome", "") == "finished" && level["results"].value("starsAwarded", 0) == 3 &&
+                    level["results"].value("potsFound", 0) == 3;
+        EXPECT_FALSE(kept);
+    }
+
     // (A window that stops at a neighbouring touch has no edge of its own to try.)
     size_t which = static_cast<size_t>(touch - 1);
     long long release = named["release"];
@@ -206,6 +236,51 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheBestRunIsMeasuredTouchByTouch) {
         EXPECT_TRUE(playMoved(0, longer, "edge"));
         EXPECT_FALSE(playMoved(0, longer + 1, "beyond"));
     }
+}
+
+TEST_F(LevelCheckTest, AJumpAtTheEdgeOfReachHasANarrowerWindowThanAShortGap) {
+    // The gap level with its gap cut to `tiles` tiles: one jump crosses it, and its take-off is
+    // the only touch the run needs.
+    auto check = [&](int tiles, int& frames, std::string& kind) {
+        SCOPED_TRACE(std::to_string(tiles) + " tiles");
+        fs::path content = dir / ("content-" + std::to_string(tiles));
+        fs::copy(kSource / "content", content, fs::copy_options::recursive);
+        nlohmann::json map = ReadJson(kSource / "tests/fixtures/maps/gap-level.json");
+        for (auto& layer : map["layers"])
+            if (layer["name"] == "Ground") {
+                int width = map["width"];
+                nlohmann::json& data = layer["data"];
+                for (int row = 0; row < map["height"].get<int>(); ++row)
+                    for (int col = 18 + tiles; col < 36; ++col) data[row * width + col] = data[row * width + 5];
+            }
+        std::ofstream(content / "maps/stage1-level2.json") << map.dump();
+        Output o = Play("--check-levels 1-2 --content-dir " + Q(content), dir);
+        ASSERT_EQ(o.code, 0) << o.out << o.err;
+        std::string line = LineOf(o.out, "1-2");
+        auto at = line.find("narrowest window ");
+        ASSERT_NE(at, std::string::npos) << line;
+        char name[16] = {};
+        int touch = 0, needed = 0, of = 0;
+        ASSERT_EQ(std::sscanf(line.c_str() + at, "narrowest window %d frames (%*d ms), the %15s of touch %d", &frames,
+                              name, &touch),
+                  3)
+            << line;
+        kind = name;
+        auto on = line.find(", on the ");
+        ASSERT_NE(on, std::string::npos) << line;
+        ASSERT_EQ(std::sscanf(line.c_str() + on, ", on the %d touches a player needs (of %d)", &needed, &of), 2);
+        EXPECT_EQ(needed, 1) << line;
+        EXPECT_EQ(touch, 1) << line;
+    };
+    int tight = 0, wide = 0;
+    std::string tightKind, wideKind;
+    // Eight tiles are about as far as a held jump carries (nine are not crossed); three, a hop.
+    check(8, tight, tightKind);
+    check(3, wide, wideKind);
+    // At the edge of its reach the take-off must be timed: its press has the narrow window.
+    EXPECT_EQ(tightKind, "press");
+    EXPECT_LT(tight, wide);
+    EXPECT_GE(wide, 2 * tight);
 }
 
 TEST_F(LevelCheckTest, ARecordedRunReplaysFrameForFrameAndAChangedLevelIsRefused) {
