@@ -1,5 +1,6 @@
 // The character's physics step: running, tap and hold jumps, jumps asked for in the air, the
 // mid-air jump after a stomp or a speed boost, and the lane check on landing.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -236,6 +237,62 @@ TEST_F(MovementTest, OnAMapFromTheTiledEditorEachLandingTakesTheLaneOfItsPlatfor
     EXPECT_EQ(dust->sortingLayerName, "Character_Layer");
     Run(0.1f);
     EXPECT_EQ(Report()["laneChanges"], 2);
+}
+
+TEST_F(MovementTest, ATapUnderTheUpperLaneOfLevelThreeFallsBackToTheGroundWithItsHeadOut) {
+    // Level 1-3 as the game converts it: an upper lane one row above the reach of a tap. A tap
+    // under it puts the head up through the one-way platform; the character must come back down
+    // to the ground, not hang from the platform by its head.
+    const std::filesystem::path content = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content";
+    const std::filesystem::path file = content / "maps/stage1-level3.json";
+    std::string error;
+    ASSERT_TRUE(engine::ProjectSettings::Load(content / "project.json", error)) << error;
+    engine::Assets::SetContentRoot(content);
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+    engine->SetSceneSource(std::make_shared<engine::ContentLoader>());
+    // Its tile layers alone: the ground and the upper lane with their colliders.
+    nlohmann::json converted = engine::TiledMap::Convert(file, "1-3").description;
+    nlohmann::json tileLayers = nlohmann::json::array();
+    for (auto& layer : converted["children"])
+        for (auto& child : layer.value("children", nlohmann::json::array()))
+            if (child["name"].get<std::string>().rfind("ground ", 0) == 0) {
+                tileLayers.push_back(layer);
+                break;
+            }
+    converted["children"] = tileLayers;
+    converted.erase("set");
+    engine::Template level{"1-3", file, converted};
+    ASSERT_NE(engine->Instantiate(level, {}, 0, &map->transform()), nullptr);
+    ground->SetActive(false);
+    const auto& layers = engine::ProjectSettings::Current().layers;
+    script->WhatIsGround = engine::LayerMask::Of({layers.at("Ground"), layers.at("Platform2")});
+    // The game's character: its capsule, jump and run.
+    auto* capsule = character->GetComponent<engine::CapsuleCollider2D>();
+    capsule->size = {0.6f, 1.5f};
+    capsule->offset = {0, 0.78f};
+    script->speed = 7;
+    script->jumpForce = 11;
+    script->jumpTime = 0.24f;
+    character->transform().SetPosition({17, 4.05f, 0});
+    StartRun();
+    ASSERT_TRUE(Land());
+    float groundY = character->transform().Position().y;
+    ASSERT_NEAR(groundY, 4, 0.05f);
+    while (character->transform().Position().x < 22) engine->Tick(1.0f / 60);  // under the lane
+    float peak = 0;
+    input->InjectPointerDown(100, 100);
+    engine->Tick(1.0f / 60);
+    input->InjectPointerUp(100, 100);
+    for (int i = 0; i < 30; ++i) {
+        engine->Tick(1.0f / 60);
+        peak = std::max(peak, character->transform().Position().y);
+    }
+    ASSERT_GT(peak + capsule->offset.y + capsule->size.y / 2, 7) << "the head came up through the lane";
+    ASSERT_LT(peak, 6.9f) << "the feet did not reach its top";
+    Run(0.6f);
+    EXPECT_NEAR(character->transform().Position().y, groundY, 0.05f) << "back on the ground";
+    EXPECT_TRUE(script->isGrounded);
 }
 
 }  // namespace

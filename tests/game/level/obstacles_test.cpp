@@ -1,12 +1,16 @@
 // The controller's in-run effects: the lucky blast's coin conversion, breaking obstacles, blasts,
 // and obstacles made passable while a power-up lasts.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/content/content_loader.h"
 #include "engine/core/random.h"
+#include "engine/physics/register_physics.h"
+#include "engine/render/register_render.h"
 #include "level_fixture.h"
 
 namespace game::testing {
@@ -161,6 +165,39 @@ TEST_F(ObstaclesTest, WhatAPoweredCharacterBreaksOutOfAWallLetsTheCratesAboveFal
             EXPECT_FALSE(bottoms.empty()) << "the top of the wall is left, fallen";
         }
     }
+}
+
+TEST_F(ObstaclesTest, TheGamesOwnCratesLeftOfAFiveHighWallComeDownToTheGround) {
+    // The wall of level 1-10 made of the game's crate template: five crates on the ground, one
+    // unit apart. A powered character breaks the two it runs into; the three above must not hang.
+    const std::filesystem::path content = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content";
+    std::string error;
+    ASSERT_TRUE(engine::ProjectSettings::Load(content / "project.json", error)) << error;
+    engine::Assets::SetContentRoot(content);
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+    const std::filesystem::path file = content / "templates/Obstacle.json";
+    engine::Template crate{"Obstacle", file, nlohmann::json::parse(std::ifstream(file))};
+    StartRun();
+    float x = character->transform().Position().x + 6;
+    std::vector<engine::Ref<engine::GameObject>> wall;
+    for (int row = 0; row < 5; ++row) {
+        engine::GameObject* o =
+            engine->Instantiate(crate, {x, static_cast<float>(row), 0}, 0, &map->transform());
+        ASSERT_NE(o, nullptr);
+        wall.push_back(o->SelfRef());
+    }
+    Take("fireball", "fireball");
+    Run(3);
+    std::vector<float> bottoms;
+    for (auto& o : wall)
+        if (o && !o->IsDestroying()) bottoms.push_back(o->transform().Position().y);
+    std::sort(bottoms.begin(), bottoms.end());
+    // Those that fell onto the character broke like the ones it ran into; the rest stand stacked.
+    EXPECT_EQ(Report()["obstaclesBroken"].get<size_t>() + bottoms.size(), 5u);
+    ASSERT_FALSE(bottoms.empty()) << "the top of the wall comes down behind the character";
+    for (size_t i = 0; i < bottoms.size(); ++i)
+        EXPECT_FLOAT_EQ(bottoms[i], static_cast<float>(i)) << "crate " << i << " of those left";
 }
 
 }  // namespace
