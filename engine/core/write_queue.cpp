@@ -89,9 +89,11 @@ void WriteQueue::Drain() {
 }
 
 void WriteQueue::RunCompletions() {
-    std::deque<Completion> ready;
+    // Once a frame: nothing is allocated while nothing has finished.
+    std::vector<Completion> ready;
     {
         std::lock_guard lock(mutex_);
+        if (done_.empty()) return;
         ready.swap(done_);
     }
     for (Completion& then : ready) then();

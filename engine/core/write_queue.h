@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace engine {
 
@@ -63,7 +64,7 @@ class WriteQueue {
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Entry> queued_;
-    std::deque<Completion> done_;
+    std::vector<Completion> done_;
     std::thread worker_;
     bool background_ = false;
     bool running_ = false;  // the worker is inside a job
