@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/run_report.h"
+#include "engine/core/write_queue.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
@@ -79,6 +80,9 @@ int Run::Start() {
         Log::Warning("the preference store in " + data.string() +
                      " cannot be written: progress will not be kept");
     }
+    // In a window no frame waits for a file to reach the disk: saves and preference writes go
+    // through the storage worker. Headless runs (tests, the checker's forked copies) write at once.
+    engine::WriteQueue::Shared().SetBackground(!o_.headless);
     engine::Prefs::Bind(&store_);
     if (!o_.network.empty())
         engine::Device::SetReachabilityOverride(*engine::Device::ParseNetworkOption(o_.network));
@@ -272,6 +276,8 @@ int Run::Teardown() {
         code = 1;
     }
     e.UnloadAll();
+    // A quit leaves on disk the last state the game wrote: the writes still queued finish first.
+    engine::WriteQueue::Shared().Finish();
     engine::Prefs::Bind(nullptr);
     return code;
 }

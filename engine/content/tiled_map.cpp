@@ -299,11 +299,12 @@ class Converter {
                         json position = PicturePosition(t.sprite, left, bottom, t.width, t.height);
                         bool flipX = (gid & kFlipH) != 0, flipY = (gid & kFlipV) != 0;
                         if (perTile) {
+                            json picture = SpriteComponent(t.sprite, props, flipX, flipY);
+                            picture["fillTile"] = true;  // drawn as a chunk draws its tiles
                             json tile = {
                                 {"name", t.sprite + " " + std::to_string(col) + "," + std::to_string(row)},
                                 {"position", position},
-                                {"components",
-                                 json::array({SpriteComponent(t.sprite, props, flipX, flipY)})}};
+                                {"components", json::array({picture})}};
                             obj["children"].push_back(tile);
                         } else {
                             auto [at, added] = spriteIndex.try_emplace(t.sprite, spriteIndex.size());

@@ -8,6 +8,7 @@
 #include "engine/core/async_read.h"
 #include "engine/core/frame_phases.h"
 #include "engine/core/log.h"
+#include "engine/core/write_queue.h"
 
 namespace engine {
 
@@ -208,6 +209,8 @@ void Engine::Tick(float realDelta) {
         if (phaseTimes) lap.To(into);
     };
 
+    // What the storage writes found out since the last frame (a failed save) is noted first.
+    WriteQueue::Shared().RunCompletions();
     for (auto& s : systems_) s->BeginFrame();
     mark(p.input);
     RunPendingStarts();

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 
 namespace engine {
 namespace {
 
 struct LogState {
+    // Storage writes log from their worker thread.
+    std::mutex mutex;
     std::ofstream file;
     bool quiet = false;
     bool capturing = false;
@@ -36,6 +39,7 @@ const char* Prefix(LogLevel level) {
 
 bool Log::OpenFile(const std::filesystem::path& path) {
     auto& s = State();
+    std::lock_guard lock(s.mutex);
     s.file.close();
     s.file.clear();
     s.file.open(path, std::ios::app);
@@ -43,11 +47,13 @@ bool Log::OpenFile(const std::filesystem::path& path) {
 }
 
 void Log::CloseFile() {
+    std::lock_guard lock(State().mutex);
     State().file.close();
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
+    std::lock_guard lock(s.mutex);
     if (!s.quiet) std::cerr << Prefix(level) << text << '\n';
     if (s.file.is_open()) {
         s.file << Prefix(level) << text << '\n';

@@ -6,6 +6,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/fx/sprite_mesh_part.h"
 #include "engine/fx/trail_renderer.h"
+#include "engine/fx/view_backdrop.h"
 #include "engine/fx/virtual_camera.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
@@ -36,8 +37,10 @@ void FxSystem::Render() {
     // The live virtual camera moves the main camera last in the frame, after every LateUpdate
     // (a follow component of the game included); the background layers follow where it went.
     ApplyVirtualCamera();
-    if (Camera* cam = Camera::main())
+    if (Camera* cam = Camera::main()) {
         for (ParallaxLayer* layer : ParallaxLayer::Enabled()) layer->Place(*cam);
+        for (ViewBackdrop* backdrop : ViewBackdrop::Enabled()) backdrop->Place(*cam);
+    }
     for (TrailRenderer* t : TrailRenderer::Enabled()) t->Sample();
     if (!IsDrawingFrame()) return;
     for (ParticleSystem* p : ParticleSystem::Enabled()) p->Submit();

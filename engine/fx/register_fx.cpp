@@ -5,6 +5,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/fx/sprite_mesh_part.h"
 #include "engine/fx/trail_renderer.h"
+#include "engine/fx/view_backdrop.h"
 #include "engine/fx/virtual_camera.h"
 
 namespace engine {
@@ -80,12 +81,17 @@ BRAMBLE_COMPONENT(ParallaxLayer) {
     r.Field("follow", &ParallaxLayer::follow).Field("width", &ParallaxLayer::width);
 }
 
+BRAMBLE_COMPONENT(ViewBackdrop) {
+    r.Field("margin", &ViewBackdrop::margin);
+}
+
 void RegisterFxComponents() {
     BRAMBLE_REGISTER(SpriteMeshPart);
     BRAMBLE_REGISTER(ParticleSystem);
     BRAMBLE_REGISTER(TrailRenderer);
     BRAMBLE_REGISTER(VirtualCamera);
     BRAMBLE_REGISTER(ParallaxLayer);
+    BRAMBLE_REGISTER(ViewBackdrop);
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/write_queue.h"
 #include "engine/prefs/damaged_store_file.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Close() {
+    // Writes on their way to the disk finish first: what the store leaves is every value written.
+    WriteQueue::Shared().Drain();
     std::lock_guard lock(mutex);
     if (open && !notKept && !Flush(openTimeout)) {
         Log::Error("Preferences: " + std::to_string(waitingKeys.size() + (waitingDeleteAll ? 1 : 0)) +
@@ -115,9 +118,15 @@ void PreferenceStore::MarkNotKept(const std::string& why) {
 bool PreferenceStore::Flush(std::chrono::milliseconds timeout) {
     if (waitingKeys.empty() && !waitingDeleteAll) return true;
     if (notKept || !database.IsOpen()) return false;
-    database.SetBusyTimeout(timeout);
-    const int rc = database.Write(waitingDeleteAll, waitingKeys, values);
-    database.SetBusyTimeout(writeTimeout);
+    int rc = SQLITE_OK;
+    std::string error;
+    {
+        std::lock_guard writing(databaseMutex);
+        database.SetBusyTimeout(timeout);
+        rc = database.Write(waitingDeleteAll, waitingKeys, values);
+        database.SetBusyTimeout(writeTimeout);
+        if (rc != SQLITE_OK) error = database.LastError();
+    }
     if (rc == SQLITE_OK) {
         waitingKeys.clear();
         waitingDeleteAll = false;
@@ -125,21 +134,75 @@ bool PreferenceStore::Flush(std::chrono::milliseconds timeout) {
         waitingLogged = false;
         return true;
     }
+    NoteFailure(rc, error);
+    return false;
+}
+
+void PreferenceStore::NoteFailure(int rc, const std::string& error) {
     if (IsPassing(rc)) {
         // Said once while the store stays busy, not at every retry.
         if (!waitingLogged)
-            Log::Warning("Preferences: writing failed (" + database.LastError() +
-                         "); the values wait in memory for another try");
+            Log::Warning("Preferences: writing failed (" + error + "); the values wait in memory for another try");
         waitingLogged = true;
     } else {
-        MarkNotKept("writing failed (" + database.LastError() + ")");
+        MarkNotKept("writing failed (" + error + ")");
     }
-    return false;
+}
+
+bool PreferenceStore::WriteWaiting() {
+    if (!WriteQueue::Shared().Background()) return Flush(writeTimeout);
+    // The frame goes on at once: the worker writes whatever waits when its turn comes, so
+    // changes made before then go in the same transaction.
+    WriteQueue::Shared().Post("preferences " + path.string(), [this]() -> WriteQueue::Completion {
+        WriteInBackground();
+        return {};
+    });
+    return true;
+}
+
+bool PreferenceStore::JoinsAWrite() const {
+    // In the background the change goes with the write already queued, unless the changes wait
+    // for a held database.
+    return WriteQueue::Shared().Background() && !waitingLogged;
+}
+
+void PreferenceStore::WriteInBackground() {
+    std::unique_lock lock(mutex);
+    if (!open || notKept || (waitingKeys.empty() && !waitingDeleteAll)) return;
+    // The batch is taken out of the waiting changes with the values as they are now; the frame
+    // thread reads and writes the values in memory while the database write goes on.
+    const bool deleteAll = waitingDeleteAll;
+    std::set<std::string, std::less<>> keys;
+    keys.swap(waitingKeys);
+    waitingDeleteAll = false;
+    PreferenceValues batch;
+    for (const std::string& key : keys)
+        if (auto found = values.find(key); found != values.end()) batch.emplace(key, found->second);
+    lock.unlock();
+    int rc = SQLITE_OK;
+    std::string error;
+    {
+        std::lock_guard writing(databaseMutex);
+        rc = database.IsOpen() ? database.Write(deleteAll, keys, batch) : SQLITE_MISUSE;
+        if (rc != SQLITE_OK) error = database.IsOpen() ? database.LastError() : "the store is closed";
+    }
+    lock.lock();
+    if (rc == SQLITE_OK) {
+        if (waitingLogged) Log::Info("Preferences: the values that waited are written");
+        waitingLogged = false;
+        return;
+    }
+    // Nothing of the batch was kept: it waits again with what changed since, and the next write
+    // takes the values as they are then, so no older value ever follows a newer one.
+    waitingDeleteAll = waitingDeleteAll || deleteAll;
+    waitingKeys.insert(keys.begin(), keys.end());
+    NoteFailure(rc, error);
 }
 
 void PreferenceStore::RetryWaitingWrites() {
     std::lock_guard lock(mutex);
-    if (open) Flush(writeTimeout);
+    if (!open || (waitingKeys.empty() && !waitingDeleteAll)) return;
+    WriteWaiting();
 }
 
 bool PreferenceStore::Change(std::string_view key, PreferenceValue* value) {
@@ -156,7 +219,7 @@ bool PreferenceStore::Change(std::string_view key, PreferenceValue* value) {
     // waits on a held database more than once.
     const bool alreadyWaiting = waitingDeleteAll || !waitingKeys.empty();
     waitingKeys.emplace(key);
-    return !alreadyWaiting && Flush(writeTimeout);
+    return alreadyWaiting ? JoinsAWrite() : WriteWaiting();
 }
 
 int PreferenceStore::GetInt(std::string_view key) const {
@@ -224,7 +287,7 @@ bool PreferenceStore::DeleteAll() {
     const bool alreadyWaiting = waitingDeleteAll || !waitingKeys.empty();
     waitingKeys.clear();
     waitingDeleteAll = true;
-    return !alreadyWaiting && Flush(writeTimeout);
+    return alreadyWaiting ? JoinsAWrite() : WriteWaiting();
 }
 
 }  // namespace engine

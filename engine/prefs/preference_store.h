@@ -17,7 +17,9 @@ namespace engine {
 /// power cut) before the call returns. When another process holds the database, a write waits a
 /// few milliseconds at most and is then kept for a later try, never lost while the game runs. When
 /// the database cannot be opened or written at all, the game runs on with the values in memory and
-/// the store says that progress will not be kept. A missing key, or a key holding another type,
+/// the store says that progress will not be kept. While the shared write queue runs in the
+/// background (a game in a window), a write returns at once and the queue's worker makes it
+/// durable; closing the store waits for it. A missing key, or a key holding another type,
 /// reads as 0, 0.0f or "". A file that is not a readable database is moved aside, never deleted.
 class PreferenceStore {
   public:
@@ -30,7 +32,8 @@ class PreferenceStore {
     enum class Keeping {
         Closed,   ///< never opened, or closed: reads give defaults, writes are dropped
         Kept,     ///< every value written is on disk
-        Waiting,  ///< some values wait in memory for the database to be free again
+        Waiting,  ///< some values wait in memory: for the database to be free again, or for the
+                  ///< background write that will take them
         NotKept,  ///< the database cannot be written in this run: values live in memory only
     };
 
@@ -77,7 +80,8 @@ class PreferenceStore {
     /// True if `key` holds a value of any type.
     bool HasKey(std::string_view key) const;
 
-    /// Stores an int at `key`, replacing any value; true once it is on disk.
+    /// Stores an int at `key`, replacing any value; true once it is on disk (in the background: once
+    /// it is on its way there).
     bool SetInt(std::string_view key, int value);
     /// Stores a float at `key`, replacing any value; true once it is on disk. NaN is refused.
     bool SetFloat(std::string_view key, float value);
@@ -92,12 +96,19 @@ class PreferenceStore {
     bool OpenFile(const std::filesystem::path& file);
     bool Change(std::string_view key, PreferenceValue* value);
     bool Flush(std::chrono::milliseconds timeout);
+    bool WriteWaiting();
+    bool JoinsAWrite() const;
+    void WriteInBackground();
+    void NoteFailure(int rc, const std::string& error);
     void MarkNotKept(const std::string& why);
 
     std::chrono::milliseconds openTimeout{1000};
     std::chrono::milliseconds writeTimeout{4};
     std::filesystem::path path;
     mutable std::mutex mutex;
+    // Held while the database writes; taken after `mutex` when both are held, so that a write on
+    // the storage worker never keeps the frame thread from reading values.
+    std::mutex databaseMutex;
     PreferenceDatabase database;
     PreferenceValues values;
     bool open = false;

@@ -121,6 +121,14 @@ void DrawSprite(const Sprite& sprite, Vec3 worldPos, float rotationDeg, Vec2 sca
     it.flipY = flipY;
 }
 
+void DrawTile(const Sprite& sprite, Vec3 worldPos, float rotationDeg, Vec2 scale, Color color, int layerIndex,
+              int order, bool flipX, bool flipY) {
+    DrawList* list = DrawList::Active();
+    if (!list || !list->drawing) return;
+    DrawSprite(sprite, worldPos, rotationDeg, scale, color, layerIndex, order, flipX, flipY);
+    list->world.items.back().tile = true;
+}
+
 void DrawGeometry(std::span<const Vertex> v, std::span<const int> indices, const Sprite* texture,
                   int layerIndex, int order, float z) {
     DrawList* list = DrawList::Active();

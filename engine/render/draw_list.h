@@ -36,6 +36,10 @@ int SortingLayerIndex(std::string_view name);
 /// by `scale` (negative mirrors), tinted by `color`.
 void DrawSprite(const Sprite& sprite, Vec3 worldPos, float rotationDeg, Vec2 scale, Color color,
                 int layerIndex, int order, bool flipX = false, bool flipY = false);
+/// The same for one tile of a fill: drawn upright, its edges go out to whole screen pixels, so
+/// tiles side by side meet (or overlap by less than a pixel) at any zoom, never leaving a seam.
+void DrawTile(const Sprite& sprite, Vec3 worldPos, float rotationDeg, Vec2 scale, Color color, int layerIndex,
+              int order, bool flipX, bool flipY);
 /// Draws triangles (`indices` in threes) with positions in world units; `texture` may be null
 /// for plain colour. `z` only orders the mesh against others of the same layer and order.
 void DrawGeometry(std::span<const Vertex> v, std::span<const int> indices, const Sprite* texture,
@@ -79,6 +83,7 @@ class DrawList {
         Vec2 scale{1, 1};
         Color color;
         bool flipX = false, flipY = false;
+        bool tile = false;  // edges out to whole pixels when drawn upright (DrawTile)
         std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         std::optional<Rect> clip;
         int layer = 0, order = 0;

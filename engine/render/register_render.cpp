@@ -16,7 +16,8 @@ BRAMBLE_COMPONENT(SpriteRenderer) {
         .Field("flipX", &SpriteRenderer::flipX)
         .Field("flipY", &SpriteRenderer::flipY)
         .Field("drawMode", &SpriteRenderer::drawMode)
-        .Field("size", &SpriteRenderer::size);
+        .Field("size", &SpriteRenderer::size)
+        .Field("fillTile", &SpriteRenderer::fillTile);
 }
 
 BRAMBLE_COMPONENT(TileChunkRenderer) {

@@ -194,6 +194,24 @@ bool PlaceSprite(const DrawList::Item& it, SDL_FPoint at, float k, Quad& q) {
     return true;
 }
 
+// A tile drawn upright: its edges go out to whole pixels (a hair of slack keeps an edge already
+// on a pixel line where it is), so two tiles whose edges meet in the world share a pixel line or
+// overlap by less than a pixel, whatever the zoom: no pixel between them is left undrawn.
+void SnapTileEdges(Quad& q) {
+    constexpr float kSlack = 0.01f;
+    Box b = Bounds(q.at, 4);
+    const float x0 = std::floor(b.x0 + kSlack), x1 = std::ceil(b.x1 - kSlack);
+    const float y0 = std::floor(b.y0 + kSlack), y1 = std::ceil(b.y1 - kSlack);
+    if (!(x1 > x0) || !(y1 > y0)) return;
+    for (SDL_FPoint& p : q.at) {
+        p.x = p.x == b.x0 ? x0 : x1;
+        p.y = p.y == b.y0 ? y0 : y1;
+    }
+    q.centre.x += q.dst.x - x0;
+    q.centre.y += q.dst.y - y0;
+    q.dst = {x0, y0, x1 - x0, y1 - y0};
+}
+
 // True when the corners form an upright rectangle that contains `area`.
 bool UprightOver(const SDL_FPoint* p, const Box& area) {
     Box b = Bounds(p, 4);
@@ -511,6 +529,7 @@ void Renderer::DrawWorld(size_t first) {
             ++stats_.culled;
             continue;
         }
+        if (it.tile && std::fmod(it.rotation, 360.0f) == 0) SnapTileEdges(q);
         SDL_Texture* tex = TextureOf(*it.sprite);
         if (!tex) continue;
         SDL_Color c = ToSdl(it.color);

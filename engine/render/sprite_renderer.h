@@ -36,6 +36,8 @@ class SpriteRenderer : public Component {
     SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     /// Area covered in tiled mode, in world units before the object's scale.
     Vec2 size{1, 1};
+    /// One tile of a map's fill: drawn upright, its edges go out to whole pixels (see DrawTile).
+    bool fillTile = false;
 
     /// Index of `sortingLayerName` in the project's draw layers (cached per name).
     int SortingLayerIndex() const;

@@ -54,9 +54,9 @@ void TileChunkRenderer::Submit() const {
                 continue;
         }
         // The same arithmetic as a lone tile's own transform, so each picture lands on the same
-        // pixels.
-        DrawSprite(s, t.TransformPoint(tile.position), rotation, scale.XY(), color, layer, sortingOrder,
-                   tile.flipX, tile.flipY);
+        // pixels; edges out to whole pixels, so that neighbours meet at any zoom.
+        DrawTile(s, t.TransformPoint(tile.position), rotation, scale.XY(), color, layer, sortingOrder, tile.flipX,
+                 tile.flipY);
     }
 }
 

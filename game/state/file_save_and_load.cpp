@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/core/write_queue.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "game/state/file_save_and_load_disk.h"
@@ -71,6 +72,8 @@ void FileSaveAndLoad::ResetForTests() {
 }
 
 FileSaveAndLoad::ReadResult FileSaveAndLoad::ReadFile() {
+    // A save on its way to the disk is finished first: the file read is the newest written.
+    engine::WriteQueue::Shared().Drain();
     if (staleTempsCheckedFor != pathName) {
         staleTempsCheckedFor = pathName;
         if (int removed = RemoveStaleSaveTemps(pathName))
@@ -210,9 +213,19 @@ void FileSaveAndLoad::SaveDataOfObject(int objectNumber) {
         Log::Warning("The save file " + pathName + " is not written: progress will not be kept");
         return;
     }
-    std::string error;
-    lastSaveFailed = !WriteSaveFile(pathName, EncodeStageData(myStageData), error);
-    if (lastSaveFailed) Log::Error("The save file was not written, the old one is kept: " + error);
+    // Written by the storage queue: in a window the frame goes on while the file is flushed. A save
+    // still queued when the next one comes is replaced by it; the outcome is noted when the write
+    // is done (at once when the queue is not in the background).
+    engine::WriteQueue::Shared().Post(
+        "save " + pathName,
+        [file = pathName, bytes = EncodeStageData(myStageData)]() -> engine::WriteQueue::Completion {
+            std::string error;
+            const bool written = WriteSaveFile(file, bytes, error);
+            return [written, error] {
+                lastSaveFailed = !written;
+                if (!written) Log::Error("The save file was not written, the old one is kept: " + error);
+            };
+        });
 }
 
 BRAMBLE_COMPONENT(FileSaveAndLoad) {

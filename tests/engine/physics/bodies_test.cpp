@@ -47,6 +47,36 @@ TEST_F(Bodies, MovingBodyPoseIsWrittenToItsTransform) {
     EXPECT_NEAR(ball.transform().Rotation(), 90, 0.5f);
 }
 
+// Static colliders deep in a level's tree, as a map's boxes are: moving an ancestor, or moving a
+// box to another parent, reaches its body at the next step, among boxes that did not move.
+TEST_F(Bodies, StaticCollidersFollowAMovedAncestorOrANewParent) {
+    GameObject& maps = engine.CreateObject("Level Maps");
+    GameObject& map = engine.CreateObject("Map", &maps.transform());
+    GameObject& layer = engine.CreateObject("Ground", &map.transform());
+    GameObject& other = engine.CreateObject("Other Map", &maps.transform());
+    other.transform().SetPosition({0, 20, 0});
+    std::vector<BoxCollider2D*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& box = engine.CreateObject("Box", &layer.transform());
+        box.transform().SetLocalPosition({static_cast<float>(3 * i), 0, 0});
+        boxes.push_back(&box.AddComponent<BoxCollider2D>());
+    }
+    Run(0.02f);
+    ASSERT_EQ(Physics2D::OverlapCircle({3, 0}, 0.1f), boxes[1]);
+
+    map.transform().SetPosition({0, 5, 0});
+    Run(0.02f);
+    EXPECT_EQ(Physics2D::OverlapCircle({3, 0}, 0.1f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({3, 5}, 0.1f), boxes[1]);
+    EXPECT_EQ(Physics2D::OverlapCircle({9, 5}, 0.1f), boxes[3]);
+
+    boxes[2]->transform().SetParent(&other.transform(), false);  // keeps its local place
+    Run(0.02f);
+    EXPECT_EQ(Physics2D::OverlapCircle({6, 5}, 0.1f), nullptr);
+    EXPECT_EQ(Physics2D::OverlapCircle({6, 20}, 0.1f), boxes[2]);
+    EXPECT_EQ(Physics2D::OverlapCircle({0, 5}, 0.1f), boxes[0]);
+}
+
 // A runner on separate 1 m ground tiles must never catch on a seam.
 TEST_F(Bodies, CapsuleRidesOverTileSeams) {
     for (int i = 0; i < 60; ++i) Block("Tile" + std::to_string(i), {static_cast<float>(i), 0}, {1, 1});

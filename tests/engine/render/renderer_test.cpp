@@ -6,6 +6,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
 #include "engine/render/screen.h"
+#include "engine/render/tile_chunk_renderer.h"
 #include "headless_scene.h"
 #include "tests/support/temp_folder.h"
 
@@ -402,6 +403,36 @@ TEST_F(MeshScene, TurnedMirroredAndFadedPicturesLandAsCopiesDo) {
     r.color = {1, 0, 0, 0.5f};
     DrawFrame();
     EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy + 30), {0.5f, 0, 0, 1}));
+}
+
+TEST_F(HeadlessScene, FillTilesMeetWithoutSeamsAtAnyLensSize) {
+    // A fill of 12 x 3 tiles from x = -6 to 6 and y = -1.5 to 1.5, as a map's layer is drawn.
+    GameObject& o = engine.CreateObject("fill");
+    auto& fill = o.AddComponent<TileChunkRenderer>();
+    fill.sprites = {Sprite::Solid("ground", 100, 100, {1, 1, 1, 1})};
+    fill.color = kRed;
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 12; ++col)
+            fill.tiles.push_back({0, {-5.5f + static_cast<float>(col), -1.0f + static_cast<float>(row), 0}});
+    // Lens sizes whose pixels per unit are not whole (a launch widens the lens to 6.2).
+    for (float lens : {5.0f, 5.37f, 6.2f, 6.73f, 7.9f}) {
+        SCOPED_TRACE(lens);
+        camera->orthographicSize = lens;
+        DrawFrame();
+        const float k = 480.0f / lens;  // pixels per unit
+        const int left = static_cast<int>(std::ceil(kCx - 6 * k)) + 1, right = static_cast<int>(kCx + 6 * k) - 1;
+        const int top = static_cast<int>(std::ceil(kCy - 1.5f * k)) + 1, bottom = static_cast<int>(kCy + 1.5f * k) - 1;
+        int seams = 0;
+        for (int y : {top, kCy - static_cast<int>(k / 2), kCy, bottom})
+            for (int x = left; x <= right; ++x) seams += !Near(renderer.PixelAt(x, y), kRed);
+        for (int x : {left, kCx + static_cast<int>(k / 3), right})
+            for (int y = top; y <= bottom; ++y) seams += !Near(renderer.PixelAt(x, y), kRed);
+        EXPECT_EQ(seams, 0);
+        // Out to whole pixels, not further.
+        EXPECT_TRUE(Near(renderer.PixelAt(left - 3, kCy), {0, 0, 0, 1}));
+        EXPECT_TRUE(Near(renderer.PixelAt(right + 3, kCy), {0, 0, 0, 1}));
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx, top - 3), {0, 0, 0, 1}));
+    }
 }
 
 }  // namespace
