@@ -77,6 +77,9 @@ constexpr float kPotHorizon = 12.0f;
 constexpr float kPotPassed = 6.0f;
 // The most times a run's touches are moved to the middle of their windows and measured again.
 constexpr int kCentreRounds = 3;
+// A needed run whose narrowest window is below this many frames has its later touches tried
+// shifted together.
+constexpr int kChanceWindow = 3;
 
 enum Action : std::int8_t { kContinue, kPress, kTap, kRelease };
 enum Outcome : std::int8_t { kRunning, kComplete, kDead, kError };
@@ -835,13 +838,18 @@ struct Replayed {
     char why[240] = {};
 };
 
-// Plays `events` from the start in a child process and waits for its results; with `baseline`,
-// the state of every frame is kept there.
-Replayed PlayFromStart(const Options& ro, const std::vector<ScriptedInput::Event>& events, Shared* shared,
-                       bool baseline) {
-    Replayed out;
+// A run played from the start in a child process, whose results come down `fd`.
+struct Replaying {
+    pid_t pid = -1;
+    int fd = -1;
+};
+
+// Starts playing `events` from the start in a child process (which waits for a slot); with
+// `baseline`, the state of every frame is kept there.
+Replaying StartFromStart(const Options& ro, const std::vector<ScriptedInput::Event>& events, Shared* shared,
+                         bool baseline) {
     int fds[2];
-    if (pipe(fds) != 0) return out;
+    if (pipe(fds) != 0) return {};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -884,13 +892,29 @@ Replayed PlayFromStart(const Options& ro, const std::vector<ScriptedInput::Event
         _exit(0);
     }
     close(fds[1]);
-    if (pid > 0) {
-        if (!ReadAll(fds[0], &out, sizeof out)) out = Replayed{};
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    if (pid < 0) {
+        close(fds[0]);
+        return {};
     }
-    close(fds[0]);
+    return {pid, fds[0]};
+}
+
+// Waits for a run started by StartFromStart and gives its results.
+Replayed Finish(const Replaying& playing) {
+    Replayed out;
+    if (playing.pid < 0) return out;
+    if (!ReadAll(playing.fd, &out, sizeof out)) out = Replayed{};
+    while (waitpid(playing.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    close(playing.fd);
     return out;
+}
+
+// Plays `events` from the start in a child process and waits for its results; with `baseline`,
+// the state of every frame is kept there.
+Replayed PlayFromStart(const Options& ro, const std::vector<ScriptedInput::Event>& events, Shared* shared,
+                       bool baseline) {
+    return Finish(StartFromStart(ro, events, shared, baseline));
 }
 
 // True when a honey pot still in the map lies so far behind the character that the run has
@@ -1137,6 +1161,21 @@ std::vector<Touch> Centred(const std::vector<Touch>& touches, const std::vector<
     return out;
 }
 
+// `touches` with touch `i` pressed `press` frames later and let go `release` frames later, and
+// every touch after it `shift` frames later; empty when touches would run into each other.
+std::vector<Touch> Shifted(const std::vector<Touch>& touches, size_t i, int press, int release, int shift) {
+    std::vector<Touch> out = touches;
+    out[i].press += press;
+    out[i].release += release;
+    for (size_t j = i + 1; j < out.size(); ++j) {
+        out[j].press += shift;
+        out[j].release += shift;
+    }
+    for (size_t j = 0; j < out.size(); ++j)
+        if (out[j].release <= out[j].press || (j > 0 && out[j].press <= out[j - 1].release)) return {};
+    return out;
+}
+
 // The run a player needs: the finished runs found that reach the outcome `goal` reached (its
 // stars and honey pots), the one with the fewest touches; those it does without are dropped, the
 // rest moved to the middle of their windows while that widens the narrowest, and the windows are
@@ -1218,6 +1257,59 @@ bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const 
         }
         if (!better && !all) break;
         all = false;
+    }
+    // A touch that may hardly move can be one whose outcome hangs on a chance the later touches
+    // were timed for: a graze on a crate that holds the character back a few frames, say. A
+    // player times each jump by what is on screen, so the tight touch is tried a frame either way
+    // (in press or in hold, whichever is tight) with the touches after it shifted together, and
+    // the middle of the longest run of shifts that reach the goal is measured.
+    if (!windows.empty() && NarrowestOf(windows) < kChanceWindow) {
+        size_t tightest = 0;
+        auto least = [](const TouchWindow& w) { return std::min(w.earlier + w.later, w.shorter + w.longer); };
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (least(windows[i]) < least(windows[tightest])) tightest = i;
+        const TouchWindow& w = windows[tightest];
+        bool pressTight = w.earlier + w.later <= w.shorter + w.longer;
+        const std::vector<Touch> base = out.touches;
+        std::vector<std::vector<Touch>> middles;
+        for (int d : {-1, 1}) {
+            std::vector<int> shifts;
+            std::vector<Replaying> playing;
+            for (int shift = -2 * cap; shift <= 2 * cap; ++shift) {
+                std::vector<Touch> moved = Shifted(base, tightest, d, pressTight ? d : 0, shift);
+                if (moved.empty()) continue;
+                shifts.push_back(shift);
+                playing.push_back(StartFromStart(ro, EventsOf(moved), shared, false));
+            }
+            int bestFrom = 0, bestLength = 0;
+            for (size_t k = 0, length = 0; k < playing.size(); ++k) {
+                Replayed r = Finish(playing[k]);
+                bool reached = r.ok && r.stars == goal.stars && r.pots == goal.pots;
+                bool next = k > 0 && shifts[k] == shifts[k - 1] + 1;
+                length = reached ? (next ? length + 1 : 1) : 0;
+                if (static_cast<int>(length) > bestLength) {
+                    bestLength = static_cast<int>(length);
+                    bestFrom = static_cast<int>(k + 1 - length);
+                }
+            }
+            if (bestLength > 0) {
+                int middle = shifts[static_cast<size_t>(bestFrom + bestLength / 2)];
+                middles.push_back(Shifted(base, tightest, d, pressTight ? d : 0, middle));
+            }
+        }
+        for (const std::vector<Touch>& moved : middles) {
+            FoundRun run;
+            if (!play(moved, run)) continue;
+            std::vector<TouchWindow> measured = MeasureWindows(ro, run, shared, cap);
+            int n = NarrowestOf(measured), r = RoomOf(measured);
+            if (trace)
+                std::fprintf(stderr, "shifted after touch %zu: narrowest window %d, room %d, %.2f s on\n",
+                             tightest + 1, n, r, since());
+            if (n > NarrowestOf(windows) || (n == NarrowestOf(windows) && r > RoomOf(windows))) {
+                out = run;
+                windows = std::move(measured);
+            }
+        }
     }
     return true;
 }
