@@ -24,22 +24,34 @@ namespace {
 namespace fs = std::filesystem;
 using clock = std::chrono::steady_clock;
 
-// The densest level (most objects and tiles in its map), then the one a player goes on to.
-constexpr const char* kDensestLevel = "1-1";
-constexpr const char* kNextLevel = "1-2";
+// The densest level (most objects and tiles in its map: the cave's finale), then the level loaded
+// after its results. The last level has no next one, so it is the one before it, chosen in the
+// level selection as a player going back for its honey pots would.
+constexpr const char* kDensestLevel = "2-10";
+constexpr const char* kNextLevel = "2-9";
 constexpr long long kDefaultFrames = 3600;  // a minute of game time at 60 frames a second
 constexpr float kFrameTime = 1.0f / 60;
-// A player's taps through level 1-1, by frame from the level's request: the tutorial closed, the
-// jumps that reach the flag. Without them the run would wait at the tutorial.
+// A player's touches through level 2-10, by frame from the level's request: the tutorial closed,
+// the jumps (held ones over the wide fall zones) that reach the finish. Without them the run
+// would wait at the tutorial.
 constexpr const char* kLevelScript =
     R"([{"frame":2,"event":"pointerDown","x":1150,"y":810},{"frame":3,"event":"pointerUp"},)"
     R"({"frame":4,"event":"pointerDown","x":1150,"y":810},{"frame":5,"event":"pointerUp"},)"
     R"({"frame":6,"event":"pointerDown","x":1150,"y":810},{"frame":7,"event":"pointerUp"},)"
-    R"({"frame":222,"event":"pointerDown","x":850,"y":480},{"frame":225,"event":"pointerUp"},)"
-    R"({"frame":377,"event":"pointerDown","x":850,"y":480},{"frame":380,"event":"pointerUp"},)"
-    R"({"frame":734,"event":"pointerDown","x":850,"y":480},{"frame":750,"event":"pointerUp"},)"
-    R"({"frame":960,"event":"pointerDown","x":850,"y":480},{"frame":964,"event":"pointerUp"},)"
-    R"({"frame":1611,"event":"pointerDown","x":850,"y":480},{"frame":1615,"event":"pointerUp"}])";
+    R"({"frame":114,"event":"pointerDown","x":850,"y":480},{"frame":129,"event":"pointerUp"},)"
+    R"({"frame":196,"event":"pointerDown","x":850,"y":480},{"frame":197,"event":"pointerUp"},)"
+    R"({"frame":254,"event":"pointerDown","x":850,"y":480},{"frame":255,"event":"pointerUp"},)"
+    R"({"frame":415,"event":"pointerDown","x":850,"y":480},{"frame":430,"event":"pointerUp"},)"
+    R"({"frame":479,"event":"pointerDown","x":850,"y":480},{"frame":494,"event":"pointerUp"},)"
+    R"({"frame":698,"event":"pointerDown","x":850,"y":480},{"frame":699,"event":"pointerUp"},)"
+    R"({"frame":862,"event":"pointerDown","x":850,"y":480},{"frame":863,"event":"pointerUp"},)"
+    R"({"frame":905,"event":"pointerDown","x":850,"y":480},{"frame":906,"event":"pointerUp"},)"
+    R"({"frame":946,"event":"pointerDown","x":850,"y":480},{"frame":947,"event":"pointerUp"},)"
+    R"({"frame":999,"event":"pointerDown","x":850,"y":480},{"frame":1000,"event":"pointerUp"},)"
+    R"({"frame":1081,"event":"pointerDown","x":850,"y":480},{"frame":1096,"event":"pointerUp"},)"
+    R"({"frame":1324,"event":"pointerDown","x":850,"y":480},{"frame":1325,"event":"pointerUp"},)"
+    R"({"frame":1391,"event":"pointerDown","x":850,"y":480},{"frame":1406,"event":"pointerUp"},)"
+    R"({"frame":1493,"event":"pointerDown","x":850,"y":480},{"frame":1494,"event":"pointerUp"}])";
 
 // The run being measured, ticked with the scripted taps; frames count from the level's request.
 struct Player {
@@ -204,7 +216,7 @@ int RunBench(Options o, clock::time_point startedAt) {
     o.frames.reset();
     if (o.dataDir.empty()) o.dataDir = folder.path.string();
     if (!o.seed) o.seed = 1;  // the same workload every time
-    o.input = (folder.path / "level-1-1-taps.json").string();
+    o.input = (folder.path / "level-taps.json").string();
     std::ofstream(o.input) << kLevelScript;
 
     // Start-up: from main to the end of the first scene's first frame, drawn as a player would see

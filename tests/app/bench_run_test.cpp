@@ -51,7 +51,7 @@ TEST(BenchRun, PrintsOneLinePerFigureAndLeavesNoFolderBehind) {
     const std::vector<std::string> figures = {
         "bench start-up: ",
         "bench level load: ",
-        "bench simulation: level 1-1, 30 frames, ",
+        "bench simulation: level 2-10, 30 frames, ",
         "bench frame: median ",
         "bench frame phase start of frame (input, headless audio): median ",
         "bench frame phase fixed steps: median ",
@@ -88,7 +88,7 @@ TEST(BenchRun, PrintsOneLinePerFigureAndLeavesNoFolderBehind) {
         ++objectLines;
         const std::string rest = line.substr(objects.size());
         EXPECT_TRUE(!rest.empty() && rest[0] >= '1' && rest[0] <= '9' &&
-                    rest.find(" in the scene of level 1-1, ") != std::string::npos)
+                    rest.find(" in the scene of level 2-10, ") != std::string::npos)
             << line;
     }
     EXPECT_EQ(objectLines, 1) << out;
