@@ -39,20 +39,49 @@ struct TextKey {
 struct TextEntry {
     std::shared_ptr<const Sprite> sprite;
     std::uint64_t lastUse = 0;
+    size_t bytes = 0;  // of its picture, as a texture holds it
 };
 constexpr size_t kMaxTextEntries = 512;
+// A score that changes with every coin makes a new picture each time: past this many bytes of
+// pictures the least recently used go, down to three quarters of it, though never the most
+// recent kKeptTextEntries (a menu's texts all stay).
+constexpr size_t kMaxTextBytes = size_t{4} << 20;
+constexpr size_t kKeptTextEntries = 64;
 std::map<TextKey, TextEntry> gTextCache;
 std::uint64_t gTextUse = 0;
+size_t gTextBytes = 0;
 
-void EvictOldText() {
-    if (gTextCache.size() <= kMaxTextEntries) return;
-    std::vector<std::uint64_t> uses;
+template <class Pred>
+void DropText(Pred&& drop) {
+    for (auto it = gTextCache.begin(); it != gTextCache.end();) {
+        if (drop(*it)) {
+            gTextBytes -= it->second.bytes;
+            it = gTextCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void EvictOldText(size_t adding) {
+    bool tooMany = gTextCache.size() + 1 > kMaxTextEntries;
+    bool tooBig = gTextBytes + adding > kMaxTextBytes && gTextCache.size() >= kKeptTextEntries;
+    if (!tooMany && !tooBig) return;
+    std::vector<std::pair<std::uint64_t, size_t>> uses;  // last use, bytes
     uses.reserve(gTextCache.size());
-    for (auto& [k, e] : gTextCache) uses.push_back(e.lastUse);
-    auto cut = uses.begin() + static_cast<std::ptrdiff_t>(kMaxTextEntries / 4);
-    std::nth_element(uses.begin(), cut, uses.end());
-    std::uint64_t limit = *cut;
-    std::erase_if(gTextCache, [limit](const auto& kv) { return kv.second.lastUse < limit; });
+    for (auto& [k, e] : gTextCache) uses.emplace_back(e.lastUse, e.bytes);
+    std::sort(uses.begin(), uses.end(), std::greater<>());
+    // Keep the most recent until either budget's three quarters would be passed.
+    size_t kept = 0, bytes = adding;
+    for (; kept < uses.size(); ++kept) {
+        bool withinCount = kept + 1 <= kMaxTextEntries * 3 / 4;
+        bool withinBytes = bytes + uses[kept].second <= kMaxTextBytes * 3 / 4;
+        if (kept >= kKeptTextEntries && !(withinCount && withinBytes)) break;
+        bytes += uses[kept].second;
+    }
+    if (kept == uses.size()) return;
+    std::uint64_t oldestKept = kept > 0 ? uses[kept - 1].first : ~std::uint64_t{0};
+    DropText([oldestKept](const auto& kv) { return kv.second.lastUse < oldestKept; });
 }
 
 }  // namespace
@@ -66,7 +95,7 @@ Font::Font(std::string fontName, std::filesystem::path file)
 
 Font::~Font() {
     // Cached pictures of this font must not outlive it (their key holds its address).
-    std::erase_if(gTextCache, [this](const auto& kv) { return kv.first.font == this; });
+    DropText([this](const auto& kv) { return kv.first.font == this; });
 }
 
 TTF_Font* Font::AtSize(int pixelSize) {
@@ -132,8 +161,10 @@ std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_
         return nullptr;
     }
     std::shared_ptr<const Sprite> sprite = std::make_shared<Sprite>("text", std::move(s), 1.0f, Vec2{0, 0});
-    EvictOldText();
-    gTextCache[std::move(key)] = {sprite, ++gTextUse};
+    size_t bytes = static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4;
+    EvictOldText(bytes);
+    gTextCache[std::move(key)] = {sprite, ++gTextUse, bytes};
+    gTextBytes += bytes;
     return sprite;
 }
 
@@ -151,6 +182,11 @@ void DrawTextOnScreen(Font& font, int pixelSize, std::string_view text, Rect scr
 
 void ClearTextCache() {
     gTextCache.clear();
+    gTextBytes = 0;
+}
+
+TextCacheSize TextCacheNow() {
+    return {gTextCache.size(), gTextBytes};
 }
 
 }  // namespace engine

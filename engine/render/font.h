@@ -55,7 +55,8 @@ void RegisterFontLoader();
 
 /// The picture of `text` in white at `pixelSize`, wrapped at `wrapWidth` pixels (0 = only at
 /// line breaks), lines aligned by `align`; tint it when drawing. Pictures are cached by font,
-/// size, text, width and alignment and dropped after some frames unused. nullptr for empty text.
+/// size, text, width and alignment; the least recently used go when they pass a budget of
+/// count and bytes. nullptr for empty text.
 std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
                                          TextAlign align);
 /// Immediate-mode text: `text` at `pixelSize` screen pixels, wrapped and aligned inside
@@ -64,5 +65,10 @@ void DrawTextOnScreen(Font& font, int pixelSize, std::string_view text, Rect scr
                       int depth, TextAlign align = TextAlign::Left);
 /// Drops every cached text picture (tests, scene changes of a very long run).
 void ClearTextCache();
+/// How many text pictures are cached, and their bytes as textures hold them.
+struct TextCacheSize {
+    size_t pictures = 0, bytes = 0;
+};
+TextCacheSize TextCacheNow();
 
 }  // namespace engine

@@ -102,6 +102,31 @@ TEST_F(HeadlessScene, ImmediateTextLightsPixelsOnlyInsideItsRectangle) {
     ClearTextCache();
 }
 
+TEST(TextPictures, AScoreThatKeepsChangingLeavesABoundedCacheAndTheTextsInUseStay) {
+    std::string error;
+    auto font = Font::Load(BRAMBLE_SOURCE_DIR "/content/fonts/Comfortaa-Bold.ttf", "Comfortaa-Bold", error);
+    ASSERT_TRUE(font) << error;
+    ClearTextCache();
+    // A menu's worth of labels, asked for again with every new score, as a frame would.
+    std::vector<std::shared_ptr<const Sprite>> labels;
+    for (int i = 0; i < 40; ++i)
+        labels.push_back(TextSprite(*font, 40, "Label " + std::to_string(i), 0, TextAlign::Left));
+    size_t most = 0;
+    for (int score = 0; score < 3000; score += 10) {
+        for (int i = 0; i < 40; ++i)
+            ASSERT_EQ(TextSprite(*font, 40, "Label " + std::to_string(i), 0, TextAlign::Left), labels[i])
+                << i;
+        ASSERT_TRUE(TextSprite(*font, 54, std::to_string(score), 0, TextAlign::Right));
+        most = std::max(most, TextCacheNow().bytes);
+    }
+    // 300 score pictures were made; few of them stay.
+    EXPECT_LE(most, size_t{4} << 20);
+    EXPECT_LT(TextCacheNow().pictures, 300u);
+    EXPECT_GE(TextCacheNow().pictures, 41u);
+    ClearTextCache();
+    EXPECT_EQ(TextCacheNow().bytes, 0u);
+}
+
 TEST_F(HeadlessScene, SpriteAlphaBlendsOverWhatIsBehind) {
     camera->backgroundColor = {0, 0, 1, 1};
     Square({0, 0, 0}, {1, 0, 0, 0.5f});
@@ -384,7 +409,8 @@ TEST_F(MeshScene, TurnedMirroredAndFadedPicturesLandAsCopiesDo) {
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 100; ++x)
             static_cast<Uint32*>(px->pixels)[y * px->pitch / 4 + x] =
-                x < 50 ? SDL_MapRGBA(px->format, 255, 255, 255, 255) : SDL_MapRGBA(px->format, 0, 0, 255, 255);
+                x < 50 ? SDL_MapRGBA(px->format, 255, 255, 255, 255)
+                       : SDL_MapRGBA(px->format, 0, 0, 255, 255);
     auto half = std::make_shared<Sprite>("half", std::move(px));
     auto& r = Square({0, 0, 0}, {1, 1, 1, 1});
     r.sprite = half;
@@ -420,8 +446,10 @@ TEST_F(HeadlessScene, FillTilesMeetWithoutSeamsAtAnyLensSize) {
         camera->orthographicSize = lens;
         DrawFrame();
         const float k = 480.0f / lens;  // pixels per unit
-        const int left = static_cast<int>(std::ceil(kCx - 6 * k)) + 1, right = static_cast<int>(kCx + 6 * k) - 1;
-        const int top = static_cast<int>(std::ceil(kCy - 1.5f * k)) + 1, bottom = static_cast<int>(kCy + 1.5f * k) - 1;
+        const int left = static_cast<int>(std::ceil(kCx - 6 * k)) + 1,
+                  right = static_cast<int>(kCx + 6 * k) - 1;
+        const int top = static_cast<int>(std::ceil(kCy - 1.5f * k)) + 1,
+                  bottom = static_cast<int>(kCy + 1.5f * k) - 1;
         int seams = 0;
         for (int y : {top, kCy - static_cast<int>(k / 2), kCy, bottom})
             for (int x = left; x <= right; ++x) seams += !Near(renderer.PixelAt(x, y), kRed);
