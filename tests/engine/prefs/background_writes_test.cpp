@@ -12,35 +12,13 @@
 #include "engine/core/write_queue.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/preference_store.h"
+#include "tests/support/held_worker.h"
 #include "tests/support/temp_folder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Holds the storage worker inside a job until released, so that writes posted meanwhile queue.
-class HeldWorker {
-  public:
-    HeldWorker() {
-        WriteQueue::Shared().Post("held", [this]() -> WriteQueue::Completion {
-            started_.set_value();
-            release_.get_future().wait();
-            return {};
-        });
-        started_.get_future().wait();
-    }
-    ~HeldWorker() { Release(); }
-    void Release() {
-        if (!released_) release_.set_value();
-        released_ = true;
-    }
-
-  private:
-    std::promise<void> started_;
-    std::promise<void> release_;
-    bool released_ = false;
-};
 
 class BackgroundWritesTest : public ::testing::Test {
   protected:

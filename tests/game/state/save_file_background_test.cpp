@@ -7,32 +7,10 @@
 #include "engine/core/write_queue.h"
 #include "engine/platform/platform.h"
 #include "tests/game/state/save_file_fixture.h"
+#include "tests/support/held_worker.h"
 
 namespace game {
 namespace {
-
-/// Holds the storage worker inside a job until released, so that saves posted meanwhile queue.
-class HeldWorker {
-  public:
-    HeldWorker() {
-        engine::WriteQueue::Shared().Post("held", [this]() -> engine::WriteQueue::Completion {
-            started_.set_value();
-            release_.get_future().wait();
-            return {};
-        });
-        started_.get_future().wait();
-    }
-    ~HeldWorker() { Release(); }
-    void Release() {
-        if (!released_) release_.set_value();
-        released_ = true;
-    }
-
-  private:
-    std::promise<void> started_;
-    std::promise<void> release_;
-    bool released_ = false;
-};
 
 class SaveInBackgroundTest : public SaveFileTest {
   protected:
