@@ -421,8 +421,8 @@ TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotBy
         fs::path input =
             fs::path(BRAMBLE_SOURCE_DIR) / ("tests/fixtures/inputs/" + std::string(c.level) + "-finish.json");
         fs::path report = dir / (std::string(c.level) + ".json");
-        RunResult r = Game("--headless --level " + std::string(c.level) + " --input " + Q(input) + " --report " +
-                           Q(report) + " --data-dir " + Q(dir / c.level));
+        RunResult r = Game("--headless --level " + std::string(c.level) + " --input " + Q(input) +
+                           " --report " + Q(report) + " --data-dir " + Q(dir / c.level));
         ASSERT_EQ(r.code, 0) << r.errors;
         nlohmann::json level = LevelSection(report);
         EXPECT_EQ(level["level"], c.level);
