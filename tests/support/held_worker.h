@@ -1,19 +1,25 @@
 #pragma once
-// Holds the storage worker inside a job until released, so that writes posted meanwhile queue
-// behind it.
+// Holds a write queue's worker (the storage worker unless told) inside a job until released, so that writes
+// posted meanwhile queue behind it.
 #include <future>
+#include <memory>
 
 #include "engine/core/write_queue.h"
 
 class HeldWorker {
   public:
-    HeldWorker() {
-        engine::WriteQueue::Shared().Post("held", [this]() -> engine::WriteQueue::Completion {
-            started_.set_value();
-            release_.get_future().wait();
+    // The job owns what it waits on: it may still be on its way into the wait, or out of it, when
+    // this object is gone.
+    explicit HeldWorker(engine::WriteQueue& queue = engine::WriteQueue::Shared()) {
+        auto started = std::make_shared<std::promise<void>>();
+        std::future<void> up = started->get_future();
+        std::shared_future<void> release = release_.get_future().share();
+        queue.Post("held", [started, release]() -> engine::WriteQueue::Completion {
+            started->set_value();
+            release.wait();
             return {};
         });
-        started_.get_future().wait();
+        up.wait();
     }
     ~HeldWorker() { Release(); }
     HeldWorker(const HeldWorker&) = delete;
@@ -24,7 +30,6 @@ class HeldWorker {
     }
 
   private:
-    std::promise<void> started_;
     std::promise<void> release_;
     bool released_ = false;
 };

@@ -5,32 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/platform/platform.h"
+#include "tests/support/held_worker.h"
 
 namespace engine {
 namespace {
-
-/// A job that keeps the worker busy until released, so that later posts are seen queued.
-class Blocker {
-  public:
-    explicit Blocker(WriteQueue& queue) {
-        queue.Post("blocker", [this]() -> WriteQueue::Completion {
-            started_.set_value();
-            release_.get_future().wait();
-            return {};
-        });
-        started_.get_future().wait();
-    }
-    void Release() { release_.set_value(); }
-
-  private:
-    std::promise<void> started_;
-    std::promise<void> release_;
-};
 
 class WriteQueueTest : public ::testing::Test {
   protected:
@@ -54,13 +38,13 @@ class WriteQueueTest : public ::testing::Test {
 };
 
 TEST_F(WriteQueueTest, JobsRunOffThePostingThreadInOrderAndANewerJobReplacesAQueuedOneOfItsKey) {
-    Blocker blocker(queue);
+    HeldWorker blocker(queue);
     queue.Post("save", Note("save 1"));
     queue.Post("prefs", Note("prefs 1"));
     queue.Post("save", Note("save 2"));  // replaces save 1, which has not started
     queue.Post("save", Note("save 3"));
     EXPECT_TRUE(ran.empty()) << "a post waited for its job";
-    EXPECT_EQ(queue.Pending(), 3);  // the blocker and two keys
+    EXPECT_EQ(queue.Pending(), 3);  // the held job and two keys
     blocker.Release();
     queue.Drain();
     EXPECT_EQ(ran, (std::vector<std::string>{"save 3", "prefs 1"}));
@@ -88,12 +72,14 @@ TEST_F(WriteQueueTest, CompletionsWaitForTheFrameThread) {
     queue.Post("save", Note("save"));
     {
         // Drain without its completions: the job has run once a second post has.
-        std::promise<void> after;
-        queue.Post("marker", [&]() -> WriteQueue::Completion {
-            after.set_value();
+        // The job owns its promise: it may still be inside set_value when the wait returns.
+        auto after = std::make_shared<std::promise<void>>();
+        std::future<void> done = after->get_future();
+        queue.Post("marker", [after]() -> WriteQueue::Completion {
+            after->set_value();
             return {};
         });
-        after.get_future().wait();
+        done.wait();
     }
     EXPECT_EQ(ran, std::vector<std::string>{"save"});
     EXPECT_TRUE(completed.empty()) << "a completion ran on the worker";

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/run_report.h"
@@ -23,9 +25,11 @@
 #include "engine/physics/capsule_collider2d.h"
 #include "engine/physics/collision2d.h"
 #include "engine/physics/physics_system.h"
+#include "engine/physics/register_physics.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
+#include "engine/render/register_render.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/canvas.h"
@@ -273,6 +277,19 @@ class LevelTest : public ::testing::Test {
         s.coinSpeedTowardsCharacter = 5;
         s.cameraWork = cameraWork->SelfRef();
         character->SetActive(false);
+    }
+
+    // ---- The game's own content ----
+    /// The game's content folder, its project settings loaded and the render and physics
+    /// components registered: for tests on the game's own maps and templates.
+    static std::filesystem::path UseGameContent() {
+        const std::filesystem::path content = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content";
+        std::string error;
+        EXPECT_TRUE(engine::ProjectSettings::Load(content / "project.json", error)) << error;
+        engine::Assets::SetContentRoot(content);
+        engine::RegisterRenderComponents();
+        engine::RegisterPhysicsComponents();
+        return content;
     }
 
     // ---- Driving time ----

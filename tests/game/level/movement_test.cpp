@@ -199,14 +199,9 @@ TEST_F(MovementTest, LandingSetsTheLaneFromThePlatformsDrawLayer) {
 
 TEST_F(MovementTest, OnAMapFromTheTiledEditorEachLandingTakesTheLaneOfItsPlatform) {
     // The map as the game reads it: each lane a tile layer, its ground a collider beside the tiles.
-    const std::filesystem::path content = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content";
+    UseGameContent();
     const std::filesystem::path file =
         std::filesystem::path(BRAMBLE_TEST_DIR) / "fixtures/maps/two-lanes.json";
-    std::string error;
-    ASSERT_TRUE(engine::ProjectSettings::Load(content / "project.json", error)) << error;
-    engine::Assets::SetContentRoot(content);
-    engine::RegisterRenderComponents();
-    engine::RegisterPhysicsComponents();
     engine->SetSceneSource(std::make_shared<engine::ContentLoader>());
     engine::Template lanes{"two-lanes", file, engine::TiledMap::Convert(file, "two-lanes").description};
     ASSERT_NO_THROW(engine::ContentLoader::Check(lanes.root, file.string(), ""));
@@ -243,13 +238,8 @@ TEST_F(MovementTest, ATapUnderTheUpperLaneOfLevelThreeFallsBackToTheGroundWithIt
     // Level 1-3 as the game converts it: an upper lane one row above the reach of a tap. A tap
     // under it puts the head up through the one-way platform; the character must come back down
     // to the ground, not hang from the platform by its head.
-    const std::filesystem::path content = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content";
+    const std::filesystem::path content = UseGameContent();
     const std::filesystem::path file = content / "maps/stage1-level3.json";
-    std::string error;
-    ASSERT_TRUE(engine::ProjectSettings::Load(content / "project.json", error)) << error;
-    engine::Assets::SetContentRoot(content);
-    engine::RegisterRenderComponents();
-    engine::RegisterPhysicsComponents();
     engine->SetSceneSource(std::make_shared<engine::ContentLoader>());
     // Its tile layers alone: the ground and the upper lane with their colliders.
     nlohmann::json converted = engine::TiledMap::Convert(file, "1-3").description;

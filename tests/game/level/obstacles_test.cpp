@@ -170,12 +170,7 @@ TEST_F(ObstaclesTest, WhatAPoweredCharacterBreaksOutOfAWallLetsTheCratesAboveFal
 TEST_F(ObstaclesTest, TheGamesOwnCratesLeftOfAFiveHighWallComeDownToTheGround) {
     // The wall of level 1-10 made of the game's crate template: five crates on the ground, one
     // unit apart. A powered character breaks the two it runs into; the three above must not hang.
-    const std::filesystem::path content = std::filesystem::path(BRAMBLE_SOURCE_DIR) / "content";
-    std::string error;
-    ASSERT_TRUE(engine::ProjectSettings::Load(content / "project.json", error)) << error;
-    engine::Assets::SetContentRoot(content);
-    engine::RegisterRenderComponents();
-    engine::RegisterPhysicsComponents();
+    const std::filesystem::path content = UseGameContent();
     const std::filesystem::path file = content / "templates/Obstacle.json";
     engine::Template crate{"Obstacle", file, nlohmann::json::parse(std::ifstream(file))};
     StartRun();
