@@ -107,6 +107,13 @@ bool PreferenceStore::OpenFile(const std::filesystem::path& file) {
     return false;
 }
 
+void PreferenceStore::SetWriteTimeout(std::chrono::milliseconds timeout) {
+    writeTimeout = timeout;
+    // An open store's writes, the worker's among them, wait this long from now on.
+    std::lock_guard writing(databaseMutex);
+    if (database.IsOpen()) database.SetBusyTimeout(timeout);
+}
+
 void PreferenceStore::MarkNotKept(const std::string& why) {
     if (notKept) return;
     notKept = true;
@@ -142,7 +149,8 @@ void PreferenceStore::NoteFailure(int rc, const std::string& error) {
     if (IsPassing(rc)) {
         // Said once while the store stays busy, not at every retry.
         if (!waitingLogged)
-            Log::Warning("Preferences: writing failed (" + error + "); the values wait in memory for another try");
+            Log::Warning("Preferences: writing failed (" + error +
+                         "); the values wait in memory for another try");
         waitingLogged = true;
     } else {
         MarkNotKept("writing failed (" + error + ")");

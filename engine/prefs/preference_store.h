@@ -48,7 +48,7 @@ class PreferenceStore {
     /// How long Open waits for another process holding the database (start-up, not a frame).
     void SetBusyTimeout(std::chrono::milliseconds timeout) { openTimeout = timeout; }
     /// How long a write waits for another process before its value is kept for a later try.
-    void SetWriteTimeout(std::chrono::milliseconds timeout) { writeTimeout = timeout; }
+    void SetWriteTimeout(std::chrono::milliseconds timeout);
     /// Opens (or creates) the store at `path`, or in memory for `inMemory`; closes any store open
     /// before. A file that is not a readable database is renamed "<name>.corrupt-<n>" and a new store
     /// is started. Returns false (and logs why) if the file cannot be opened for writing: the store
