@@ -99,15 +99,18 @@ int Run::Start() {
         o_.fixedFrameTime = true;
         if (auto seed = recorded.find("seed"); seed != recorded.end() && seed->is_number_unsigned()) {
             auto wanted = seed->get<std::uint32_t>();
-            if (!o_.seed) o_.seed = wanted;
+            if (!o_.seed)
+                o_.seed = wanted;
             else if (*o_.seed != wanted)
                 Log::Warning("the input was recorded with the seed " + std::to_string(wanted) +
                              "; this run uses " + std::to_string(*o_.seed) + " and may go otherwise");
         }
         std::string start = recorded.value("start", std::string());
         if (o_.level.empty() && o_.scene.empty()) {
-            if (start.rfind("level ", 0) == 0) o_.level = start.substr(6);
-            else if (start.rfind("scene ", 0) == 0) o_.scene = start.substr(6);
+            if (start.rfind("level ", 0) == 0)
+                o_.level = start.substr(6);
+            else if (start.rfind("scene ", 0) == 0)
+                o_.scene = start.substr(6);
         }
     }
     if (!o_.record.empty()) o_.fixedFrameTime = true;
@@ -183,12 +186,13 @@ void Run::LogFrame(double intervalMs, double workMs) {
     bool drawn = r && r->WillDraw();
     engine::DrawStats none;
     const engine::DrawStats& d = drawn ? r->lastDrawStats() : none;
-    std::fprintf(fpsLog_.get(),
-                 "%lld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%d\t%d\t%d\t%s\n",
-                 frames_, intervalMs, workMs, p.input * 1e3, p.fixedSteps * 1e3, p.hooks * 1e3, p.tasks * 1e3,
-                 p.tweens * 1e3, p.drawList * 1e3, p.interface * 1e3, p.endOfFrame * 1e3,
-                 drawn ? static_cast<double>(r->lastDrawMs()) : 0.0, d.Overdraw(), d.drawn, d.culled, d.calls,
-                 d.texturesMade, e_->ActiveScene().name().c_str());
+    std::fprintf(
+        fpsLog_.get(),
+        "%lld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%d\t%d\t%d\t%s\n",
+        frames_, intervalMs, workMs, p.input * 1e3, p.fixedSteps * 1e3, p.hooks * 1e3, p.tasks * 1e3,
+        p.tweens * 1e3, p.drawList * 1e3, p.interface * 1e3, p.endOfFrame * 1e3,
+        drawn ? static_cast<double>(r->lastDrawMs()) : 0.0, d.Overdraw(), d.drawn, d.culled, d.calls,
+        d.texturesMade, e_->ActiveScene().name().c_str());
 }
 
 bool Run::Frame() {
@@ -240,9 +244,10 @@ void Run::LogFirstFrame() const {
     // (the monotonic clock, for comparing with when the process was launched).
     const auto now = clock::now();
     char line[160];
-    std::snprintf(line, sizeof line, "first frame on screen %.1f ms after start (\"%s\", steady clock %.3f s)",
-                  std::chrono::duration<double, std::milli>(now - startedAt_).count(),
-                  e_->ActiveScene().name().c_str(), std::chrono::duration<double>(now.time_since_epoch()).count());
+    std::snprintf(
+        line, sizeof line, "first frame on screen %.1f ms after start (\"%s\", steady clock %.3f s)",
+        std::chrono::duration<double, std::milli>(now - startedAt_).count(), e_->ActiveScene().name().c_str(),
+        std::chrono::duration<double>(now.time_since_epoch()).count());
     Log::Info(line);
 }
 

@@ -342,11 +342,12 @@ class Converter {
         float x1 = offX + static_cast<float>(end) * tileW_;
         // The box covers the run's pictures, which stand on the bottom of their cells.
         float bottom = offY + static_cast<float>(row + 1) * tileH_;
-        json box = {{"name", "ground " + std::to_string(runStart) + "-" + std::to_string(end - 1) + "," +
-                                 std::to_string(row)},
-                    {"position", World((x0 + x1) / 2, bottom - runHeight / 2)},
-                    {"components", json::array({{{"type", "BoxCollider2D"},
-                                                 {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
+        json box = {
+            {"name", "ground " + std::to_string(runStart) + "-" + std::to_string(end - 1) + "," +
+                         std::to_string(row)},
+            {"position", World((x0 + x1) / 2, bottom - runHeight / 2)},
+            {"components",
+             json::array({{{"type", "BoxCollider2D"}, {"size", {(x1 - x0) / ppu_, runHeight / ppu_}}}})}};
         if (props.contains("tag")) box["tag"] = props["tag"];
         if (props.contains("layer")) box["layer"] = props["layer"];
         if (props.value("oneWay", false)) box["components"][0]["oneWay"] = true;

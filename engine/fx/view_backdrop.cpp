@@ -61,7 +61,8 @@ void ViewBackdrop::Place(const Camera& camera) {
     const float mx = view.w * margin, my = view.h * margin;
     const Vec3 at = t.Position();
     // The pivot as drawn (a mirrored picture turns it round).
-    const float px = picture->flipX ? 1 - s.pivot.x : s.pivot.x, py = picture->flipY ? 1 - s.pivot.y : s.pivot.y;
+    const float px = picture->flipX ? 1 - s.pivot.x : s.pivot.x,
+                py = picture->flipY ? 1 - s.pivot.y : s.pivot.y;
     const float wantX = Reaching(size.x, px, at.x, view.x - mx, view.x + view.w + mx);
     const float wantY = Reaching(size.y, py, at.y, view.y - my, view.y + view.h + my);
     // The scale of the object's parents stretches the picture too.

@@ -151,9 +151,12 @@ void CopyOnOutput(SDL_Renderer* r, SDL_Texture* tex, SDL_FRect src, SDL_FRect ds
     float sy0 = std::max(src.y, std::floor(src.y + (y0 - dst.y) * ky));
     float sx1 = std::min(src.x + src.w, std::ceil(src.x + (x1 - dst.x) * kx));
     float sy1 = std::min(src.y + src.h, std::ceil(src.y + (y1 - dst.y) * ky));
-    float dx0 = std::max(out.x0, dst.x + (sx0 - src.x) / kx), dy0 = std::max(out.y0, dst.y + (sy0 - src.y) / ky);
-    float dx1 = std::min(out.x1, dst.x + (sx1 - src.x) / kx), dy1 = std::min(out.y1, dst.y + (sy1 - src.y) / ky);
-    SDL_Rect s{static_cast<int>(sx0), static_cast<int>(sy0), static_cast<int>(sx1 - sx0), static_cast<int>(sy1 - sy0)};
+    float dx0 = std::max(out.x0, dst.x + (sx0 - src.x) / kx),
+          dy0 = std::max(out.y0, dst.y + (sy0 - src.y) / ky);
+    float dx1 = std::min(out.x1, dst.x + (sx1 - src.x) / kx),
+          dy1 = std::min(out.y1, dst.y + (sy1 - src.y) / ky);
+    SDL_Rect s{static_cast<int>(sx0), static_cast<int>(sy0), static_cast<int>(sx1 - sx0),
+               static_cast<int>(sy1 - sy0)};
     SDL_FRect d{dx0, dy0, dx1 - dx0, dy1 - dy0};
     if (s.w > 0 && s.h > 0) SDL_RenderCopyF(r, tex, &s, &d);
 }
@@ -233,7 +236,8 @@ struct RectCopy {
     int flip;
     SDL_Color color;
 };
-bool AsRectangle(SDL_Texture* tex, const SDL_Vertex* v, size_t count, std::uint32_t indexCount, RectCopy& out) {
+bool AsRectangle(SDL_Texture* tex, const SDL_Vertex* v, size_t count, std::uint32_t indexCount,
+                 RectCopy& out) {
     if (count != 4 || indexCount != 6) return false;
     float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
     for (size_t i = 0; i < count; ++i) {
@@ -544,8 +548,10 @@ void Renderer::DrawWorld(size_t first) {
             SetBlend(tex, blend);
             SetNearest(tex);
             if (upright)
-                CopyOnOutput(r, tex, {0, 0, static_cast<float>(it.sprite->width), static_cast<float>(it.sprite->height)},
-                             q.dst, output);
+                CopyOnOutput(
+                    r, tex,
+                    {0, 0, static_cast<float>(it.sprite->width), static_cast<float>(it.sprite->height)},
+                    q.dst, output);
             else
                 SDL_RenderCopyExF(r, tex, nullptr, &q.dst, q.angle, &q.centre,
                                   static_cast<SDL_RendererFlip>(q.flip));

@@ -77,8 +77,8 @@ void SpriteRenderer::Submit() const {
     Vec3 scale = t.LossyScale();
     float rotation = t.Rotation();
     if (drawMode == SpriteDrawMode::Simple) {
-        (fillTile ? DrawTile : DrawSprite)(*sprite, pos, rotation, scale.XY(), color, SortingLayerIndex(), sortingOrder,
-                                       flipX, flipY);
+        (fillTile ? DrawTile : DrawSprite)(*sprite, pos, rotation, scale.XY(), color, SortingLayerIndex(),
+                                           sortingOrder, flipX, flipY);
         return;
     }
     // Tiled: whole tiles from the area's lower-left corner, the last ones cut short.

@@ -55,8 +55,8 @@ void TileChunkRenderer::Submit() const {
         }
         // The same arithmetic as a lone tile's own transform, so each picture lands on the same
         // pixels; edges out to whole pixels, so that neighbours meet at any zoom.
-        DrawTile(s, t.TransformPoint(tile.position), rotation, scale.XY(), color, layer, sortingOrder, tile.flipX,
-                 tile.flipY);
+        DrawTile(s, t.TransformPoint(tile.position), rotation, scale.XY(), color, layer, sortingOrder,
+                 tile.flipX, tile.flipY);
     }
 }
 

@@ -1,14 +1,15 @@
 // The level checker and replays, run as CI runs them: the checker on the real levels 1-1 and 1-2,
-// on a level with a gap no jump crosses and on one whose gap a jump just crosses; a recorded run replayed twice; a recording refused
-// on a changed level; the checker's best input played by --autoplay and as an --input file.
+// on a level with a gap no jump crosses and on one whose gap a jump just crosses; a recorded run replayed
+// twice; a recording refused on a changed level; the checker's best input played by --autoplay and as an
+// --input file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -82,8 +83,9 @@ TEST_F(LevelCheckTest, TheFirstTwoLevelsGiveThreeStarsAndEveryHoneyPotAndTheBest
         EXPECT_NE(line.find("three stars reachable"), std::string::npos) << line;
         EXPECT_NE(line.find("honey pots 3 of 3, all reachable"), std::string::npos) << line;
         int score = 0, one = 0, two = 0, three = 0, stars = 0;
-        ASSERT_EQ(std::sscanf(line.c_str() + line.find("best score"), "best score %d (stars above %d / %d / %d: %d stars",
-                              &score, &one, &two, &three, &stars),
+        ASSERT_EQ(std::sscanf(line.c_str() + line.find("best score"),
+                              "best score %d (stars above %d / %d / %d: %d stars", &score, &one, &two, &three,
+                              &stars),
                   5)
             << line;
 
@@ -138,11 +140,12 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTo
     int frames = 0, ms = 0, touch = 0, earlier = 0, later = 0, shorter = 0, longer = 0;
     char kind[16] = {};
     long long press = 0;
-    ASSERT_EQ(std::sscanf(line.c_str() + at,
-                          "narrowest window %d frames (%d ms), the %15s of touch %d at frame %lld (press -%d/+%d, "
-                          "hold -%d/+%d)",
-                          &frames, &ms, kind, &touch, &press, &earlier, &later, &shorter, &longer),
-              9)
+    ASSERT_EQ(
+        std::sscanf(line.c_str() + at,
+                    "narrowest window %d frames (%d ms), the %15s of touch %d at frame %lld (press -%d/+%d, "
+                    "hold -%d/+%d)",
+                    &frames, &ms, kind, &touch, &press, &earlier, &later, &shorter, &longer),
+        9)
         << line;
     // The window is the frames the press (or the hold's end) may take, its own frame included.
     std::string what = kind;
@@ -180,7 +183,8 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTo
         for (size_t i = 0; i + 1 < moved["events"].size(); ++i)
             if (moved["events"][i]["event"] == "pointerDown" && moved["events"][i]["frame"] == press) {
                 moved["events"][i]["frame"] = press + pressBy;
-                moved["events"][i + 1]["frame"] = moved["events"][i + 1]["frame"].get<long long>() + releaseBy;
+                moved["events"][i + 1]["frame"] =
+                    moved["events"][i + 1]["frame"].get<long long>() + releaseBy;
             }
         std::ofstream(dir / (name + ".json")) << moved.dump();
         Output r = Play("--headless --input " + Q(dir / (name + ".json")) + " --report " +
@@ -196,7 +200,8 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTo
     int needed = 0, of = 0;
     auto on = line.find(", on the ");
     ASSERT_NE(on, std::string::npos) << line;
-    ASSERT_EQ(std::sscanf(line.c_str() + on, ", on the %d touches a player needs (of %d)", &needed, &of), 2) << line;
+    ASSERT_EQ(std::sscanf(line.c_str() + on, ", on the %d touches a player needs (of %d)", &needed, &of), 2)
+        << line;
     EXPECT_EQ(static_cast<size_t>(needed), windows.size());
     EXPECT_LE(needed, of);
     EXPECT_TRUE(playMoved(0, 0, "needed"));
@@ -206,7 +211,8 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTo
         nlohmann::json& events = without["events"];
         for (size_t i = 0; i + 1 < events.size(); ++i)
             if (events[i]["event"] == "pointerDown" && events[i]["frame"] == windows[k]["press"]) {
-                events.erase(events.begin() + static_cast<long>(i), events.begin() + static_cast<long>(i) + 2);
+                events.erase(events.begin() + static_cast<long>(i),
+                             events.begin() + static_cast<long>(i) + 2);
                 break;
             }
         ASSERT_EQ(events.size() + 2, rec["events"].size());
@@ -216,7 +222,8 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTo
                             Q(dir / (name + "-report.json")) + " --data-dir " + Q(dir / name),
                         dir);
         const nlohmann::json level = ReadJson(dir / (name + "-report.json"))["sections"]["level"];
-        bool kept = level.value("outcome", "") == "finished" && level["results"].value("starsAwarded", 0) == 3 &&
+        bool kept = level.value("outcome", "") == "finished" &&
+                    level["results"].value("starsAwarded", 0) == 3 &&
                     level["results"].value("potsFound", 0) == 3;
         EXPECT_FALSE(kept);
     }
@@ -224,7 +231,8 @@ TEST_F(LevelCheckTest, TheNarrowestWindowOfTheRunAPlayerNeedsIsMeasuredTouchByTo
     // (A window that stops at a neighbouring touch has no edge of its own to try.)
     size_t which = static_cast<size_t>(touch - 1);
     long long release = named["release"];
-    long long nextPress = which + 1 < windows.size() ? windows[which + 1]["press"].get<long long>() : 1LL << 40;
+    long long nextPress =
+        which + 1 < windows.size() ? windows[which + 1]["press"].get<long long>() : 1LL << 40;
     long long prevRelease = which > 0 ? windows[which - 1]["release"].get<long long>() : 0;
     if (what == "press" && later < cap && release + later + 1 < nextPress) {
         EXPECT_TRUE(playMoved(later, later, "edge"));
@@ -251,7 +259,8 @@ TEST_F(LevelCheckTest, AJumpAtTheEdgeOfReachHasANarrowerWindowThanAShortGap) {
                 int width = map["width"];
                 nlohmann::json& data = layer["data"];
                 for (int row = 0; row < map["height"].get<int>(); ++row)
-                    for (int col = 18 + tiles; col < 36; ++col) data[row * width + col] = data[row * width + 5];
+                    for (int col = 18 + tiles; col < 36; ++col)
+                        data[row * width + col] = data[row * width + 5];
             }
         std::ofstream(content / "maps/stage1-level2.json") << map.dump();
         Output o = Play("--check-levels 1-2 --content-dir " + Q(content), dir);
@@ -261,14 +270,15 @@ TEST_F(LevelCheckTest, AJumpAtTheEdgeOfReachHasANarrowerWindowThanAShortGap) {
         ASSERT_NE(at, std::string::npos) << line;
         char name[16] = {};
         int touch = 0, needed = 0, of = 0;
-        ASSERT_EQ(std::sscanf(line.c_str() + at, "narrowest window %d frames (%*d ms), the %15s of touch %d", &frames,
-                              name, &touch),
+        ASSERT_EQ(std::sscanf(line.c_str() + at, "narrowest window %d frames (%*d ms), the %15s of touch %d",
+                              &frames, name, &touch),
                   3)
             << line;
         kind = name;
         auto on = line.find(", on the ");
         ASSERT_NE(on, std::string::npos) << line;
-        ASSERT_EQ(std::sscanf(line.c_str() + on, ", on the %d touches a player needs (of %d)", &needed, &of), 2);
+        ASSERT_EQ(std::sscanf(line.c_str() + on, ", on the %d touches a player needs (of %d)", &needed, &of),
+                  2);
         EXPECT_EQ(needed, 1) << line;
         EXPECT_EQ(touch, 1) << line;
     };
@@ -305,8 +315,8 @@ TEST_F(LevelCheckTest, ARecordedRunReplaysFrameForFrameAndAChangedLevelIsRefused
     // Replayed twice from fresh folders, with the seed and the level the recording names: the whole
     // reports are the same, and the same as the recorded run's.
     for (const char* name : {"b", "c"}) {
-        Output again = Play("--headless --input " + Q(rec) + " --report " + Q(dir / (std::string(name) + ".json")) +
-                                " --data-dir " + Q(dir / name),
+        Output again = Play("--headless --input " + Q(rec) + " --report " +
+                                Q(dir / (std::string(name) + ".json")) + " --data-dir " + Q(dir / name),
                             dir);
         ASSERT_EQ(again.code, 0) << again.err;
     }
@@ -335,9 +345,8 @@ TEST_F(LevelCheckTest, ARecordedRunReplaysFrameForFrameAndAChangedLevelIsRefused
             break;
         }
     std::ofstream(content / "maps/stage1-level1.json") << map.dump();
-    Output refused = Play("--headless --content-dir " + Q(content) + " --input " + Q(rec) + " --data-dir " +
-                              Q(dir / "E"),
-                          dir);
+    Output refused = Play(
+        "--headless --content-dir " + Q(content) + " --input " + Q(rec) + " --data-dir " + Q(dir / "E"), dir);
     EXPECT_NE(refused.code, 0);
     EXPECT_NE(refused.err.find("recorded on another version of level 1-1"), std::string::npos) << refused.err;
 }
@@ -353,9 +362,9 @@ TEST_F(LevelCheckTest, AutoplayPlaysTheBestRunTheCheckerFinds) {
     EXPECT_EQ(r["sections"]["level"]["results"]["starsAwarded"], 3);
     EXPECT_EQ(r["sections"]["level"]["results"]["potsFound"], 3);
     // Its recording replays to the same report.
-    Output again = Play("--headless --input " + Q(rec) + " --report " + Q(dir / "again.json") + " --data-dir " +
-                            Q(dir / "D"),
-                        dir);
+    Output again = Play(
+        "--headless --input " + Q(rec) + " --report " + Q(dir / "again.json") + " --data-dir " + Q(dir / "D"),
+        dir);
     ASSERT_EQ(again.code, 0) << again.err;
     EXPECT_EQ(ReadJson(dir / "again.json"), r);
 
