@@ -12,6 +12,7 @@
 #include "engine/core/write_queue.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/preference_store.h"
+#include "tests/support/held_database.h"
 #include "tests/support/held_worker.h"
 #include "tests/support/temp_folder.h"
 
@@ -30,7 +31,7 @@ class BackgroundWritesTest : public ::testing::Test {
     }
     void TearDown() override {
         Log::EndCapture();
-        if (other) sqlite3_close(other);
+        other.Close();
         store.Close();
         WriteQueue::Shared().SetBackground(false);
     }
@@ -50,20 +51,14 @@ class BackgroundWritesTest : public ::testing::Test {
         sqlite3_close(reader);
         return found;
     }
-    void Hold(const char* sql) {
-        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    }
-    void Release() {
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        other = nullptr;
-    }
+    /// Another process's connection to the store, running `sql`.
+    void Hold(const char* sql) { ASSERT_TRUE(other.Hold(file, sql)); }
+    void Release() { other.Release(); }
 
     TempFolder folder{"bramble-prefs-bg"};
     fs::path file = folder / "preferences.db";
     PreferenceStore store;
-    sqlite3* other = nullptr;
+    HeldDatabase other;
 };
 
 TEST_F(BackgroundWritesTest, AWriteReturnsAtOnceAndTheFileGetsTheNewestValues) {

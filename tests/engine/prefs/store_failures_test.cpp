@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/prefs/prefs.h"
+#include "tests/support/held_database.h"
 #include "tests/support/other_user.h"
 #include "tests/support/temp_folder.h"
 
@@ -41,22 +42,15 @@ class StoreFailureTest : public ::testing::Test {
     }
     void TearDown() override {
         Log::EndCapture();
-        if (other) sqlite3_close(other);
+        other.Close();
     }
     /// Another process's connection to the store, running `sql`.
-    void Hold(const char* sql) {
-        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    }
-    void Release() {
-        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(other);
-        other = nullptr;
-    }
+    void Hold(const char* sql) { ASSERT_TRUE(other.Hold(file, sql)); }
+    void Release() { other.Release(); }
 
     TempFolder folder{"bramble-prefs"};
     fs::path file = folder / "preferences.db";
-    sqlite3* other = nullptr;
+    HeldDatabase other;
 };
 
 TEST_F(StoreFailureTest, WritesToAHeldStoreWaitInMemoryAndReachTheFileLater) {
