@@ -996,6 +996,24 @@ TouchWindow MeasureTouch(Play& p, Shared* shared, const FoundRun& best, size_t i
     return w;
 }
 
+// Starts the run of `p` from the start of the level with `events` scripted; false when it would
+// not start. Called in a slot.
+bool StartScripted(Play& p, const Options& ro, const std::vector<ScriptedInput::Event>& events) {
+    p.run = new Run(ro);  // lives until the process ends
+    if (p.run->Start() != 0) return false;
+    for (const auto& e : events) p.run->services().script().Append(e);
+    return true;
+}
+
+// Makes where the run of `p` stands now the point its changed runs are measured from: their
+// progress, and the honey pots of the map (found once).
+void SettleHere(Play& p) {
+    p.progressFrame = p.run->frames();
+    p.bestDistance = LevelSection().value("distance", 0.0f);
+    int colours = 0;
+    if (p.pots.empty()) p.pots = PotsIn(game::CharacterControllerScript::Find(), colours);
+}
+
 // Plays the best run from the start and measures the window of every touch, each in a watcher
 // process forked just before the earliest change it tries.
 std::vector<TouchWindow> MeasureWindows(const Options& ro, const FoundRun& best, Shared* shared, int cap) {
@@ -1006,22 +1024,17 @@ std::vector<TouchWindow> MeasureWindows(const Options& ro, const FoundRun& best,
         engine::Log::SetQuiet(true);
         Play p;
         p.shared = shared;
-        int colours = 0;
         std::vector<pid_t> watchers;
         {
             // The watchers forked below wait without a slot; each change they try takes one.
             Slot slot(shared);
-            p.run = new Run(ro);
-            bool started = p.run->Start() == 0;
-            for (const auto& e : best.events) p.run->services().script().Append(e);
+            bool started = StartScripted(p, ro, best.events);
             for (size_t i = 0; started && i < n; ++i) {
                 long long prevRelease = i > 0 ? best.touches[i - 1].release : 0;
                 long long from = std::max(prevRelease + 1, best.touches[i].press - cap);
                 while (p.run->frames() < from && p.run->Frame()) {
                 }
-                p.progressFrame = p.run->frames();
-                p.bestDistance = LevelSection().value("distance", 0.0f);
-                if (p.pots.empty()) p.pots = PotsIn(game::CharacterControllerScript::Find(), colours);
+                SettleHere(p);
                 pid_t w = fork();
                 if (w == 0) {
                     // The slot belongs to the process that took it: this one leaves without giving it back.
@@ -1061,9 +1074,7 @@ std::vector<Touch> DropUnneededTouches(const Options& ro, const FoundRun& from, 
         bool started;
         {
             Slot slot(shared);
-            p.run = new Run(ro);
-            started = p.run->Start() == 0;
-            for (const auto& e : from.events) p.run->services().script().Append(e);
+            started = StartScripted(p, ro, from.events);
         }
         auto restOf = [&](const std::vector<Touch>& touches) {
             std::vector<ScriptedInput::Event> rest;
@@ -1072,7 +1083,6 @@ std::vector<Touch> DropUnneededTouches(const Options& ro, const FoundRun& from, 
                 if (e.frame >= now) rest.push_back(e);
             return rest;
         };
-        int colours = 0;
         for (size_t k = 0; started && k < kept.size();) {
             {
                 // The walker simulates in a slot; it gives it back while a tester plays.
@@ -1081,9 +1091,7 @@ std::vector<Touch> DropUnneededTouches(const Options& ro, const FoundRun& from, 
                 }
             }
             if (p.run->frames() != kept[k].press) break;
-            p.progressFrame = p.run->frames();
-            p.bestDistance = LevelSection().value("distance", 0.0f);
-            if (p.pots.empty()) p.pots = PotsIn(game::CharacterControllerScript::Find(), colours);
+            SettleHere(p);
             std::vector<Touch> without = kept;
             without.erase(without.begin() + static_cast<long>(k));
             pid_t t = fork();
@@ -1139,6 +1147,30 @@ int RoomOf(const std::vector<TouchWindow>& windows) {
     return room;
 }
 
+// The touch whose press or hold may move least.
+size_t TightestOf(const std::vector<TouchWindow>& windows) {
+    auto least = [](const TouchWindow& w) { return std::min(w.earlier + w.later, w.shorter + w.longer); };
+    size_t tightest = 0;
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (least(windows[i]) < least(windows[tightest])) tightest = i;
+    return tightest;
+}
+
+// True when the windows `a` are easier than `b`: a wider narrowest window, or as wide with more
+// room in all.
+bool Wider(const std::vector<TouchWindow>& a, const std::vector<TouchWindow>& b) {
+    int na = NarrowestOf(a), nb = NarrowestOf(b);
+    return na > nb || (na == nb && RoomOf(a) > RoomOf(b));
+}
+
+// True when every touch lets go after it presses and before the next one presses.
+bool InOrder(const std::vector<Touch>& touches) {
+    for (size_t j = 0; j < touches.size(); ++j)
+        if (touches[j].release <= touches[j].press || (j > 0 && touches[j].press <= touches[j - 1].release))
+            return false;
+    return true;
+}
+
 // The touches moved to the middle of their windows: each press by half the difference of how far
 // it may move later and earlier, each release by that and half the difference of how much longer
 // and shorter the hold may be (touches without a window measured stay). `only` >= 0 moves that
@@ -1154,11 +1186,9 @@ std::vector<Touch> Centred(const std::vector<Touch>& touches, const std::vector<
         out[i].release += press + hold;
     }
     // Moved touches must not run into each other.
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i].release <= out[i].press) out[i].release = out[i].press + 1;
-        if (i > 0 && out[i].press <= out[i - 1].release) return {};
-    }
-    return out;
+    for (Touch& t : out)
+        if (t.release <= t.press) t.release = t.press + 1;
+    return InOrder(out) ? out : std::vector<Touch>{};
 }
 
 // `touches` with touch `i` pressed `press` frames later and let go `release` frames later, and
@@ -1171,9 +1201,7 @@ std::vector<Touch> Shifted(const std::vector<Touch>& touches, size_t i, int pres
         out[j].press += shift;
         out[j].release += shift;
     }
-    for (size_t j = 0; j < out.size(); ++j)
-        if (out[j].release <= out[j].press || (j > 0 && out[j].press <= out[j - 1].release)) return {};
-    return out;
+    return InOrder(out) ? out : std::vector<Touch>{};
 }
 
 // The run a player needs: the finished runs found that reach the outcome `goal` reached (its
@@ -1235,12 +1263,8 @@ bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const 
     // First every touch at once; then, while that helps, the touch with the narrowest window alone.
     bool all = true;
     for (int round = 0; round < kCentreRounds && !windows.empty(); ++round) {
-        int narrowest = NarrowestOf(windows), room = RoomOf(windows);
-        size_t tightest = 0;
-        auto least = [](const TouchWindow& w) { return std::min(w.earlier + w.later, w.shorter + w.longer); };
-        for (size_t i = 0; i < windows.size(); ++i)
-            if (least(windows[i]) < least(windows[tightest])) tightest = i;
-        std::vector<Touch> moved = Centred(out.touches, windows, all ? -1 : static_cast<int>(tightest));
+        std::vector<Touch> moved =
+            Centred(out.touches, windows, all ? -1 : static_cast<int>(TightestOf(windows)));
         FoundRun run;
         bool better = false;
         if (!moved.empty() && moved != out.touches && play(moved, run)) {
@@ -1249,7 +1273,7 @@ bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const 
             if (trace)
                 std::fprintf(stderr, "centred (%s): narrowest window %d, room %d, %.2f s on\n",
                              all ? "all" : "tightest", n, r, since());
-            if (n > narrowest || (n == narrowest && r > room)) {
+            if (Wider(w, windows)) {
                 out = run;
                 windows = std::move(w);
                 better = true;
@@ -1264,10 +1288,7 @@ bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const 
     // (in press or in hold, whichever is tight) with the touches after it shifted together, and
     // the middle of the longest run of shifts that reach the goal is measured.
     if (!windows.empty() && NarrowestOf(windows) < kChanceWindow) {
-        size_t tightest = 0;
-        auto least = [](const TouchWindow& w) { return std::min(w.earlier + w.later, w.shorter + w.longer); };
-        for (size_t i = 0; i < windows.size(); ++i)
-            if (least(windows[i]) < least(windows[tightest])) tightest = i;
+        const size_t tightest = TightestOf(windows);
         const TouchWindow& w = windows[tightest];
         bool pressTight = w.earlier + w.later <= w.shorter + w.longer;
         const std::vector<Touch> base = out.touches;
@@ -1301,11 +1322,10 @@ bool NeededRun(const Options& ro, const std::vector<Candidate>& finished, const 
             FoundRun run;
             if (!play(moved, run)) continue;
             std::vector<TouchWindow> measured = MeasureWindows(ro, run, shared, cap);
-            int n = NarrowestOf(measured), r = RoomOf(measured);
             if (trace)
                 std::fprintf(stderr, "shifted after touch %zu: narrowest window %d, room %d, %.2f s on\n",
-                             tightest + 1, n, r, since());
-            if (n > NarrowestOf(windows) || (n == NarrowestOf(windows) && r > RoomOf(windows))) {
+                             tightest + 1, NarrowestOf(measured), RoomOf(measured), since());
+            if (Wider(measured, windows)) {
                 out = run;
                 windows = std::move(measured);
             }
