@@ -6,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/content_loader.h"
 #include "engine/content/tiled_map.h"
 #include "engine/core/engine.h"

@@ -1,5 +1,7 @@
 #include "app/run.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/recording.h"
 
 #include <chrono>

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/options.h"
 #include "app/services.h"

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "app/demo/demo_components.h"
 #include "engine/ads/ad_network.h"
 #include "engine/anim/register_anim.h"

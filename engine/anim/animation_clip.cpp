@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/content_place.h"
 #include "engine/core/field_traits.h"
 

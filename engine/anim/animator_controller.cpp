@@ -1,5 +1,7 @@
 #include "engine/anim/animator_controller.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/content_place.h"
 #include "engine/content/content_loader.h"
 #include "engine/core/field_traits.h"

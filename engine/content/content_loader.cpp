@@ -1,4 +1,6 @@
 #include "engine/content/content_loader.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/content/tiled_map.h"
 
 #include <fstream>

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
+#include "engine/content/template_asset.h"
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -18,10 +19,6 @@ struct Template {
     std::string name;
     std::filesystem::path file;
     nlohmann::json root;  // one object description, checked when the template was read
-};
-template <>
-struct AssetTraits<Template> {
-    static constexpr const char* kind = "template";
 };
 
 struct TiledMap;

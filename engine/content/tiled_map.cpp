@@ -5,6 +5,8 @@
 #include <mutex>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/content_loader.h"
 #include "engine/core/field_traits.h"
 

@@ -1,5 +1,7 @@
 #include "engine/core/field_traits.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -9,6 +11,81 @@ void LoadContext::Fail(std::string_view field, std::string_view expected, const 
     if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
     throw ContentError(Where(field) + ": expected " + std::string(expected) + ", got " + shown);
 }
+
+template <class T>
+void ReadNumber(const nlohmann::json& j, T& out, LoadContext& ctx, std::string_view f) {
+    if (!j.is_number()) ctx.Fail(f, "a number", j);
+    if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer()) ctx.Fail(f, "a whole number", j);
+    }
+    out = j.get<T>();
+}
+
+void FieldTraits<bool>::Read(const nlohmann::json& j, bool& out, LoadContext& ctx, std::string_view f) {
+    if (!j.is_boolean()) ctx.Fail(f, "true or false", j);
+    out = j.get<bool>();
+}
+
+void FieldTraits<std::string>::Read(const nlohmann::json& j, std::string& out, LoadContext& ctx,
+                                    std::string_view f) {
+    if (!j.is_string()) ctx.Fail(f, "a string", j);
+    out = j.get<std::string>();
+}
+
+size_t ListSize(const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
+    if (!j.is_array()) ctx.Fail(f, "a list", j);
+    return j.size();
+}
+
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t i) { return j[i]; }
+
+std::optional<std::string> NameOrNone(const nlohmann::json& j, LoadContext& ctx, std::string_view f,
+                                      std::string_view expected) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return std::nullopt;
+    if (!j.is_string()) ctx.Fail(f, expected, j);
+    return j.get<std::string>();
+}
+
+void CheckObject(const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
+    if (!j.is_object()) ctx.Fail(f, "an object", j);
+}
+
+const nlohmann::json* FindMember(const nlohmann::json& j, std::string_view name) {
+    auto it = j.find(std::string(name));
+    return it == j.end() ? nullptr : &*it;
+}
+
+std::vector<std::string> MemberNames(const nlohmann::json& j) {
+    std::vector<std::string> names;
+    for (auto it = j.begin(); it != j.end(); ++it) names.push_back(it.key());
+    return names;
+}
+
+template <class T>
+void ReadCallArgument(const nlohmann::json& j, T& out) {
+    j.get_to(out);
+}
+
+// Every arithmetic type a field may have, and every type a bound call may take.
+#define BRAMBLE_FIELD_NUMBER(T)                                                                \
+    template void ReadNumber<T>(const nlohmann::json&, T&, LoadContext&, std::string_view); \
+    template void ReadCallArgument<T>(const nlohmann::json&, T&);
+BRAMBLE_FIELD_NUMBER(char)
+BRAMBLE_FIELD_NUMBER(signed char)
+BRAMBLE_FIELD_NUMBER(unsigned char)
+BRAMBLE_FIELD_NUMBER(short)
+BRAMBLE_FIELD_NUMBER(unsigned short)
+BRAMBLE_FIELD_NUMBER(int)
+BRAMBLE_FIELD_NUMBER(unsigned)
+BRAMBLE_FIELD_NUMBER(long)
+BRAMBLE_FIELD_NUMBER(unsigned long)
+BRAMBLE_FIELD_NUMBER(long long)
+BRAMBLE_FIELD_NUMBER(unsigned long long)
+BRAMBLE_FIELD_NUMBER(float)
+BRAMBLE_FIELD_NUMBER(double)
+#undef BRAMBLE_FIELD_NUMBER
+template void ReadCallArgument<bool>(const nlohmann::json&, bool&);
+template void ReadCallArgument<std::string>(const nlohmann::json&, std::string&);
 
 void ReadFloats(const nlohmann::json& j, float* out, size_t minCount, size_t maxCount, LoadContext& ctx,
                 std::string_view f, std::string_view expected) {

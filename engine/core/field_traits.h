@@ -1,13 +1,15 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
@@ -45,31 +47,45 @@ class LoadContext {
 template <class T, class Enable = void>
 struct FieldTraits;
 
+// The readers below touch content values only through these functions (field_traits.cpp), so
+// a header that describes fields needs no more of the JSON library than its declarations.
+
+/// Reads a number into `out`; fails unless it is one (a whole number for integral types).
+template <class T>
+void ReadNumber(const nlohmann::json& j, T& out, LoadContext& ctx, std::string_view f);
+/// The length of a list; fails unless `j` is one.
+size_t ListSize(const nlohmann::json& j, LoadContext& ctx, std::string_view f);
+/// Item `i` of a list.
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t i);
+/// A name or path: nothing for null or "", the text for a string; fails with `expected` otherwise.
+std::optional<std::string> NameOrNone(const nlohmann::json& j, LoadContext& ctx, std::string_view f,
+                                      std::string_view expected);
+/// Fails unless `j` is an object.
+void CheckObject(const nlohmann::json& j, LoadContext& ctx, std::string_view f);
+/// Member `name` of an object, or null.
+const nlohmann::json* FindMember(const nlohmann::json& j, std::string_view name);
+/// The member names of an object, in its order.
+std::vector<std::string> MemberNames(const nlohmann::json& j);
+/// Sets `out` from a bound call's argument (a number, true or false, or a string); throws the
+/// JSON library's exception when the value does not fit.
+template <class T>
+void ReadCallArgument(const nlohmann::json& j, T& out);
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx, std::string_view f) {
-        if (!j.is_number()) ctx.Fail(f, "a number", j);
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) ctx.Fail(f, "a whole number", j);
-        }
-        out = j.get<T>();
+        ReadNumber(j, out, ctx, f);
     }
 };
 
 template <>
 struct FieldTraits<bool> {
-    static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx, std::string_view f) {
-        if (!j.is_boolean()) ctx.Fail(f, "true or false", j);
-        out = j.get<bool>();
-    }
+    static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx, std::string_view f);
 };
 
 template <>
 struct FieldTraits<std::string> {
-    static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx, std::string_view f) {
-        if (!j.is_string()) ctx.Fail(f, "a string", j);
-        out = j.get<std::string>();
-    }
+    static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx, std::string_view f);
 };
 
 /// Reads an array of N numbers into floats (vectors and colours).
@@ -97,12 +113,12 @@ struct FieldTraits<Color> {
 template <class T>
 struct FieldTraits<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx, std::string_view f) {
-        if (!j.is_array()) ctx.Fail(f, "a list", j);
+        size_t size = ListSize(j, ctx, f);
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(size);
+        for (size_t i = 0; i < size; ++i) {
             std::string itemName = std::string(f) + "[" + std::to_string(i) + "]";
-            FieldTraits<T>::Read(j[i], out[i], ctx, itemName);
+            FieldTraits<T>::Read(ListItem(j, i), out[i], ctx, itemName);
         }
     }
 };
@@ -127,10 +143,10 @@ template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx, std::string_view f) {
         out = nullptr;
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
-        if (!j.is_string()) ctx.Fail(f, "an object path", j);
+        std::optional<std::string> named = NameOrNone(j, ctx, f, "an object path");
+        if (!named) return;
         // "path#N" takes the N-th (from 0) component of the type on that object.
-        std::string path = j.get<std::string>(), field(f);
+        std::string path = *named, field(f);
         size_t index = 0;
         if (auto hash = path.rfind('#'); hash != std::string::npos) {
             index = ComponentIndex(path.substr(hash + 1), ctx, field);
@@ -155,10 +171,10 @@ template <class T>
 struct FieldTraits<std::shared_ptr<T>, std::void_t<decltype(AssetTraits<T>::kind)>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<T>& out, LoadContext& ctx, std::string_view f) {
         out = nullptr;
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
-        if (!j.is_string()) ctx.Fail(f, std::string("the name of a ") + AssetTraits<T>::kind, j);
+        std::optional<std::string> name = NameOrNone(j, ctx, f, std::string("the name of a ") + AssetTraits<T>::kind);
+        if (!name) return;
         std::string error;
-        out = Assets::Load<T>(j.get<std::string>(), error);
+        out = Assets::Load<T>(*name, error);
         if (!out) throw ContentError(ctx.Where(f) + ": " + error);
     }
 };
@@ -170,18 +186,17 @@ struct RecordFields;
 template <class S>
 struct FieldTraits<S, std::void_t<decltype(sizeof(RecordFields<S>))>> {
     static void Read(const nlohmann::json& j, S& out, LoadContext& ctx, std::string_view f) {
-        if (!j.is_object()) ctx.Fail(f, "an object", j);
+        CheckObject(j, ctx, f);
         RecordFields<S>::Describe([&](std::string_view name, auto S::*member) {
-            auto it = j.find(std::string(name));
-            if (it == j.end()) return;
+            const nlohmann::json* value = FindMember(j, name);
+            if (!value) return;
             using M = std::remove_reference_t<decltype(out.*member)>;
-            FieldTraits<M>::Read(*it, out.*member, ctx, std::string(f) + "." + std::string(name));
+            FieldTraits<M>::Read(*value, out.*member, ctx, std::string(f) + "." + std::string(name));
         });
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        for (const std::string& key : MemberNames(j)) {
             bool known = false;
-            RecordFields<S>::Describe(
-                [&](std::string_view name, auto) { known = known || name == it.key(); });
-            if (!known) throw ContentError(ctx.Where(f) + ": unknown field \"" + it.key() + "\"");
+            RecordFields<S>::Describe([&](std::string_view name, auto) { known = known || name == key; });
+            if (!known) throw ContentError(ctx.Where(f) + ": unknown field \"" + key + "\"");
         }
     }
 };

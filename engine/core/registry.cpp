@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/field_traits.h"
@@ -68,7 +68,7 @@ class TypeBuilder {
         using Plain = std::remove_cvref_t<A>;
         info_->methods.push_back({std::move(name), [fn](Component& c, const nlohmann::json* arg) {
                                       Plain value{};
-                                      if (arg) arg->get_to(value);
+                                      if (arg) ReadCallArgument(*arg, value);
                                       (static_cast<T&>(c).*fn)(value);
                                   }});
         return *this;

@@ -1,5 +1,7 @@
 #include "engine/core/run_report.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 nlohmann::json& All() {

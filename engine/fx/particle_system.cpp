@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

@@ -1,5 +1,7 @@
 #include "engine/physics/layer_mask.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/content_loader.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "engine/physics/physics_settings.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <box2d/box2d.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/content_loader.h"
 #include "engine/core/assets.h"
 #include "engine/physics/collider2d.h"

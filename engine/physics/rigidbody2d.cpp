@@ -2,6 +2,8 @@
 
 #include <box2d/box2d.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"

@@ -1,5 +1,7 @@
 #include "engine/tween/tween_handle.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_system.h"

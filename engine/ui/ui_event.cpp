@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -23,7 +25,7 @@ bool ButtonBinding::Call() const {
         WarnOnce(*this, "its target object is gone");
         return false;
     }
-    const nlohmann::json* a = arg.value.is_null() ? nullptr : &arg.value;
+    const nlohmann::json* a = !arg.value || arg.value->is_null() ? nullptr : arg.value.get();
     if (component == "GameObject") {
         if (method == "SetActive" && a && a->is_boolean()) {
             obj->SetActive(a->get<bool>());
@@ -63,7 +65,7 @@ void UiEvent::Invoke() const {
 void FieldTraits<CallArg>::Read(const nlohmann::json& j, CallArg& out, LoadContext& ctx, std::string_view f) {
     if (!j.is_null() && !j.is_number() && !j.is_boolean() && !j.is_string())
         ctx.Fail(f, "a number, true or false, or a string", j);
-    out.value = j;
+    out.value = std::make_shared<const nlohmann::json>(j);
 }
 
 void FieldTraits<UiEvent>::Read(const nlohmann::json& j, UiEvent& out, LoadContext& ctx, std::string_view f) {

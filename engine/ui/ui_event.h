@@ -1,10 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/field_traits.h"
 #include "engine/core/game_object.h"
@@ -14,7 +15,7 @@ namespace engine {
 
 /// The optional argument of a bound call: a number, bool or string from content (null = none).
 struct CallArg {
-    nlohmann::json value;
+    std::shared_ptr<const nlohmann::json> value;  // null: none
 };
 
 /// One call bound in content: method `method` of the first component of type `component` on

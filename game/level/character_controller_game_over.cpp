@@ -2,6 +2,8 @@
 // two buttons of an unlock announcement: Skip, and Store behind a short loading panel.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/run_report.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"

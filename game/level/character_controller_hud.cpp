@@ -1,6 +1,8 @@
 // The head-up display: score, coins, collected stars, the power-up picture and the bonus banner.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.h"
 #include "engine/core/run_report.h"
 #include "engine/render/sprite_renderer.h"

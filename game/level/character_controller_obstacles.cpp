@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/fx/particle_system.h"

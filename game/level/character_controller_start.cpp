@@ -1,6 +1,8 @@
 // Level start: the map, the character in play, the tutorial gate and the start of the run.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/run_report.h"

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/run_report.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/sprite.h"

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/registry.h"
@@ -158,3 +161,17 @@ BRAMBLE_COMPONENT(MapScript) {
 }
 
 }  // namespace game
+
+namespace engine {
+
+void FieldTraits<std::vector<bool>>::Read(const nlohmann::json& j, std::vector<bool>& out, LoadContext& ctx,
+                                          std::string_view f) {
+    if (!j.is_array()) ctx.Fail(f, "a list", j);
+    out.clear();
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_boolean()) ctx.Fail(std::string(f) + "[" + std::to_string(i) + "]", "true or false", j[i]);
+        out.push_back(j[i].get<bool>());
+    }
+}
+
+}  // namespace engine

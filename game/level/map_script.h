@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/content/content_loader.h"
+#include "engine/content/template_asset.h"
 #include "engine/core/component.h"
 #include "engine/core/field_traits.h"
 #include "engine/core/ref.h"
@@ -54,15 +54,7 @@ namespace engine {
 /// A list of switches in content: [true, false, ...].
 template <>
 struct FieldTraits<std::vector<bool>> {
-    static void Read(const nlohmann::json& j, std::vector<bool>& out, LoadContext& ctx, std::string_view f) {
-        if (!j.is_array()) ctx.Fail(f, "a list", j);
-        out.clear();
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_boolean())
-                ctx.Fail(std::string(f) + "[" + std::to_string(i) + "]", "true or false", j[i]);
-            out.push_back(j[i].get<bool>());
-        }
-    }
+    static void Read(const nlohmann::json& j, std::vector<bool>& out, LoadContext& ctx, std::string_view f);
 };
 
 }  // namespace engine

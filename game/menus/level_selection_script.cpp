@@ -1,5 +1,7 @@
 #include "game/menus/level_selection_script.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/run_report.h"

@@ -1,5 +1,7 @@
 #include "game/menus/main_selection_script.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.h"
 #include "engine/core/registry.h"
 #include "engine/core/run_report.h"

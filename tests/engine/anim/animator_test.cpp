@@ -2,6 +2,8 @@
 // the default pose comes back on Rebind, and a disabled animator holds still.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animator.h"
 #include "engine/anim/register_anim.h"
 #include "engine/core/assets.h"

@@ -1,4 +1,6 @@
 #include "engine/core/registry.h"
+#include <nlohmann/json.hpp>
+
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_mask.h"
@@ -65,7 +67,8 @@ TEST_F(UiScene, ClickNeedsDownAndUpOverTheSameInteractableButton) {
     Image& a = Panel("A", {-300, 0}, {200, 100});
     Panel("B", {300, 0}, {200, 100}).gameObject().AddComponent<Button>();
     auto& button = a.gameObject().AddComponent<Button>();
-    button.onClick.calls.push_back({counter.gameObject().SelfRef(), "ClickCounter", "Add", {5}});
+    button.onClick.calls.push_back(
+        {counter.gameObject().SelfRef(), "ClickCounter", "Add", {std::make_shared<const nlohmann::json>(5)}});
     std::vector<int> order;
     button.AddListener([&] { order.push_back(counter.total); });
     const Vec2 onA = Screen({-300, 0}), onB = Screen({300, 0}), nowhere = Screen({0, 300});
