@@ -15,6 +15,7 @@
 #include "app/level_check.h"
 #include "app/options.h"
 #include "app/run.h"
+#include "engine/core/log.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
         std::cerr << "bramble-dash: " << parsed.error << "\n";
         return 2;
     }
+    if (parsed.options.verbose) engine::Log::SetTerminalLevel(engine::LogLevel::Info);
     if (parsed.options.help) {
         std::cout << app::HelpText();
         return 0;

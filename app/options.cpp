@@ -116,6 +116,8 @@ std::string HelpText() {
            "  --bench              run the fixed headless workloads (menu, the densest level, the next\n"
            "                       level, a preference write, a save) and print one line per\n"
            "                       figure; with --frames N the level runs N frames (default 3600)\n"
+           "  --verbose            show every line of the game's log on standard error, not only\n"
+           "                       warnings and errors (the log file in the data folder has them all)\n"
            "  --help               print this text\n";
 }
 
@@ -135,6 +137,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--bench") {

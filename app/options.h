@@ -32,6 +32,7 @@ struct Options {
     std::vector<PrefSetting> prefs;  // written to the preference store, in order, before scene 0
     bool bench = false;              // run the fixed headless workloads and print their figures
     bool help = false;
+    bool verbose = false;  // every log line on standard error, not only warnings and errors
 
     // The level checker (--check-levels) and replays.
     bool checkLevels = false;            // play levels with a search over touches and report

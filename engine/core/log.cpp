@@ -14,6 +14,11 @@ struct LogState {
     std::mutex mutex;
     std::ofstream file;
     bool quiet = false;
+#ifdef __EMSCRIPTEN__
+    LogLevel terminal = LogLevel::Info;
+#else
+    LogLevel terminal = LogLevel::Warning;
+#endif
     bool capturing = false;
     std::vector<std::string> captured;
 };
@@ -54,7 +59,7 @@ void Log::CloseFile() {
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (!s.quiet) std::cerr << Prefix(level) << text << '\n';
+    if (!s.quiet && level >= s.terminal) std::cerr << Prefix(level) << text << '\n';
     if (s.file.is_open()) {
         s.file << Prefix(level) << text << '\n';
         s.file.flush();
@@ -64,6 +69,16 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetQuiet(bool quiet) {
     State().quiet = quiet;
+}
+
+void Log::SetTerminalLevel(LogLevel least) {
+    std::lock_guard lock(State().mutex);
+    State().terminal = least;
+}
+
+LogLevel Log::TerminalLevel() {
+    std::lock_guard lock(State().mutex);
+    return State().terminal;
 }
 
 void Log::BeginCapture() {

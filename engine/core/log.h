@@ -10,8 +10,10 @@ namespace engine {
 /// Severity of a log line.
 enum class LogLevel { Info, Warning, Error };
 
-/// The game's log: every line goes to standard error and, once a file is opened, to the log file.
-/// Tests may capture lines to check what was said.
+/// The game's log: every line goes to the log file once one is opened; standard error shows the
+/// warnings and errors (every line with SetTerminalLevel(LogLevel::Info), as --verbose asks; in the
+/// browser, whose console is the only log, every line by default). Tests may capture lines to
+/// check what was said.
 class Log {
   public:
     /// Appends every later line to `path` (the data folder's log); returns false if it cannot be opened.
@@ -25,6 +27,9 @@ class Log {
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     /// Silences standard error (the file and captures still get every line); for benchmarks.
     static void SetQuiet(bool quiet);
+    /// The least level standard error shows (the file and captures get every line).
+    static void SetTerminalLevel(LogLevel least);
+    static LogLevel TerminalLevel();
 
     /// Starts keeping every line in memory, for tests; clears what was kept before.
     static void BeginCapture();

@@ -60,6 +60,24 @@ TEST_F(HeadlessRunTest, SixtyFramesGiveAPictureOfTheSceneAReportAndTheDataFolder
     EXPECT_TRUE(fs::exists(data / "bramble-dash.log"));
 }
 
+TEST_F(HeadlessRunTest, TheTerminalShowsOnlyWarningsAndErrorsUnlessVerboseWhileTheLogFileHasEveryLine) {
+    // A level start logs the save file's path and its loading; the ad service its package name.
+    const std::string run = "--headless --level 1-1 --frames 30 --network wifi --data-dir ";
+    RunResult quiet = Game(run + Q(dir / "Q"));
+    ASSERT_EQ(quiet.code, 0) << quiet.errors;
+    EXPECT_EQ(quiet.errors, "");
+    std::ifstream file(dir / "Q" / "bramble-dash.log");
+    std::string log(std::istreambuf_iterator<char>(file), {});
+    for (const char* line : {"[info] Saving Path Name = ", "[info] State is Loading,...",
+                             "[info] Package Name IS :", "[info] Scene \"4. Vizar Ezev Level Scene\" opened"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+
+    RunResult verbose = Game(run + Q(dir / "V") + " --verbose");
+    ASSERT_EQ(verbose.code, 0) << verbose.errors;
+    EXPECT_NE(verbose.errors.find("[info] Saving Path Name = "), std::string::npos) << verbose.errors;
+    EXPECT_NE(verbose.errors.find("[info] Package Name IS :"), std::string::npos) << verbose.errors;
+}
+
 TEST_F(HeadlessRunTest, ABrokenSceneFileStopsWithOneLineNamingItAndThePlace) {
     fs::path content = dir / "content";
     fs::copy(fs::path(BRAMBLE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);

@@ -26,6 +26,8 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(ParseOptions({"--level", "2-10"}).options.level, "2-10");
     EXPECT_FALSE(o.bench);
     EXPECT_TRUE(ParseOptions({"--bench", "--frames", "30"}).options.bench);
+    EXPECT_FALSE(o.verbose);
+    EXPECT_TRUE(ParseOptions({"--level", "1-1", "--verbose"}).options.verbose);
 }
 
 TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {
