@@ -2,6 +2,7 @@
 // progress reaches the disk, shown when the preference store or the save file cannot be written.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/game/menus/menu_fixture.h"
@@ -46,6 +47,11 @@ TEST_F(ProgressNoticeTest, ShownOnTheStageSelectionWhenTheSaveFileMayNotBeOpened
     std::ofstream(data / "BrambleDashSaveData.dat") << "a save the game may not read";
     ::chmod((data / "BrambleDashSaveData.dat").c_str(), 0);
     ::chmod(data.folder.c_str(), 0777);
+    // The scene is built from a copy of the content that the other user may read: the checkout
+    // may lie in a folder only its owner may enter (root's home, say).
+    const std::filesystem::path content = data / "content";
+    std::filesystem::copy(BRAMBLE_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+    engine::Assets::SetContentRoot(content);
     {
         AsOtherUser user;
         Open("2. Main Selection Scene");
