@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 struct Fnv {
     std::uint64_t h = 1469598103934665603ull;
     void Add(std::string_view bytes) {
-        for (unsigned char c : bytes) {
-            h ^= c;
+        for (char c : bytes) {
+            h ^= static_cast<unsigned char>(c);
             h *= 1099511628211ull;
         }
     }

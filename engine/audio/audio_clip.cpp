@@ -185,7 +185,8 @@ bool DecodeFile(const std::filesystem::path& file, int& channels, std::vector<st
 
 std::uint32_t Le32(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | (u[1] << 8) | (u[2] << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
+    return static_cast<std::uint32_t>(u[0]) | (static_cast<std::uint32_t>(u[1]) << 8) |
+           (static_cast<std::uint32_t>(u[2]) << 16) | (static_cast<std::uint32_t>(u[3]) << 24);
 }
 
 // Reads the headers of a WAV file without its samples: RIFF/WAVE, a usable "fmt " chunk, a "data"
@@ -204,7 +205,8 @@ bool CheckWav(const std::filesystem::path& file, std::string& error) {
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             char fmt[16];
             if (size < 16 || !in.read(fmt, 16)) break;
-            const unsigned channels = static_cast<unsigned char>(fmt[2]) | (static_cast<unsigned char>(fmt[3]) << 8);
+            const unsigned channels =
+                static_cast<unsigned char>(fmt[2]) | (static_cast<unsigned>(static_cast<unsigned char>(fmt[3])) << 8);
             if (channels == 0 || Le32(fmt + 4) == 0) {
                 error = "not a readable WAV file: no channels or no rate";
                 return false;

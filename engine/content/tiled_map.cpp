@@ -485,9 +485,9 @@ int TiledMap::Conversions() {
 }
 
 void TiledMap::RegisterLoader() {
-    Assets::RegisterLoader("map", [](const std::string& name, std::string& error) -> std::shared_ptr<void> {
+    Assets::RegisterLoader("map", [](const std::string& mapName, std::string& error) -> std::shared_ptr<void> {
         try {
-            return std::const_pointer_cast<TiledMap>(Read(name));
+            return std::const_pointer_cast<TiledMap>(Read(mapName));
         } catch (const ContentError& e) {
             error = e.what();
             return nullptr;

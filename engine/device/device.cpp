@@ -51,7 +51,8 @@ std::string Lower(std::string_view text) {
 std::string RefusalReason(std::string_view url) {
     if (url.empty()) return "empty link";
     if (url.size() > longestURL) return "link too long";
-    for (unsigned char c : url) {
+    for (char ch : url) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c == 0x7f) return "control character or space in link";
     }
     // scheme = ALPHA *( ALPHA / DIGIT / "+" / "-" / "." ), then ':'

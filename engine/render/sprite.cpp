@@ -28,7 +28,8 @@ SurfacePtr ToRgba(SurfacePtr s) {
 }
 
 std::uint32_t Be32(const unsigned char* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
 
 // The size from a PNG's header (its first chunk, IHDR), without decoding the image. False with

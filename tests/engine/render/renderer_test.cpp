@@ -114,7 +114,7 @@ TEST(TextPictures, AScoreThatKeepsChangingLeavesABoundedCacheAndTheTextsInUseSta
     size_t most = 0;
     for (int score = 0; score < 3000; score += 10) {
         for (int i = 0; i < 40; ++i)
-            ASSERT_EQ(TextSprite(*font, 40, "Label " + std::to_string(i), 0, TextAlign::Left), labels[i])
+            ASSERT_EQ(TextSprite(*font, 40, "Label " + std::to_string(i), 0, TextAlign::Left), labels[static_cast<size_t>(i)])
                 << i;
         ASSERT_TRUE(TextSprite(*font, 54, std::to_string(score), 0, TextAlign::Right));
         most = std::max(most, TextCacheNow().bytes);

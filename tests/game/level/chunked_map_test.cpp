@@ -240,7 +240,7 @@ TEST_P(ChunkedMapTest, FewObjectsDrawTheSameTilesInTheSameOrder) {
 }
 
 TEST_P(ChunkedMapTest, TheDrawnFramesArePixelForPixelTheSame) {
-    auto [width, height] = MapSize(GetParam());
+    const float width = MapSize(GetParam()).first;
     auto frames = [&](const nlohmann::json& map) {
         auto w = Build(map);
         std::vector<std::vector<Uint8>> out;
