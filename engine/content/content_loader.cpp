@@ -1,11 +1,11 @@
 #include "engine/content/content_loader.h"
-#include <nlohmann/json.hpp>
-
 #include "engine/content/tiled_map.h"
 
 #include <fstream>
 #include <set>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/field_traits.h"
 #include "engine/core/log.h"

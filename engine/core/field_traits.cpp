@@ -37,7 +37,9 @@ size_t ListSize(const nlohmann::json& j, LoadContext& ctx, std::string_view f) {
     return j.size();
 }
 
-const nlohmann::json& ListItem(const nlohmann::json& j, size_t i) { return j[i]; }
+const nlohmann::json& ListItem(const nlohmann::json& j, size_t i) {
+    return j[i];
+}
 
 std::optional<std::string> NameOrNone(const nlohmann::json& j, LoadContext& ctx, std::string_view f,
                                       std::string_view expected) {
@@ -67,7 +69,7 @@ void ReadCallArgument(const nlohmann::json& j, T& out) {
 }
 
 // Every arithmetic type a field may have, and every type a bound call may take.
-#define BRAMBLE_FIELD_NUMBER(T)                                                                \
+#define BRAMBLE_FIELD_NUMBER(T)                                                             \
     template void ReadNumber<T>(const nlohmann::json&, T&, LoadContext&, std::string_view); \
     template void ReadCallArgument<T>(const nlohmann::json&, T&);
 BRAMBLE_FIELD_NUMBER(char)

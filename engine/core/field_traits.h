@@ -171,7 +171,8 @@ template <class T>
 struct FieldTraits<std::shared_ptr<T>, std::void_t<decltype(AssetTraits<T>::kind)>> {
     static void Read(const nlohmann::json& j, std::shared_ptr<T>& out, LoadContext& ctx, std::string_view f) {
         out = nullptr;
-        std::optional<std::string> name = NameOrNone(j, ctx, f, std::string("the name of a ") + AssetTraits<T>::kind);
+        std::optional<std::string> name =
+            NameOrNone(j, ctx, f, std::string("the name of a ") + AssetTraits<T>::kind);
         if (!name) return;
         std::string error;
         out = Assets::Load<T>(*name, error);

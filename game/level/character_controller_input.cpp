@@ -1,7 +1,7 @@
 // Each frame: touches make the character jump, and the level time counts down.
-#include "engine/core/run_report.h"
 #include <nlohmann/json.hpp>
 
+#include "engine/core/run_report.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"

@@ -108,6 +108,32 @@ nlohmann::json LevelSection(const fs::path& report) {
     return nlohmann::json::parse(std::ifstream(report))["sections"]["level"];
 }
 
+// A level's reference score and time allowance as the game has them: the `stageLevels` of the
+// level scene's controller (which tools/build-levels writes from the level's source).
+struct LevelHeader {
+    int referenceScore = 0;
+    double timer = 0;
+};
+
+LevelHeader HeaderOf(const std::string& level) {
+    const nlohmann::json scene = nlohmann::json::parse(
+        std::ifstream(fs::path(BRAMBLE_SOURCE_DIR) / "content/scenes/4. Vizar Ezev Level Scene.json"));
+    const size_t stage = std::stoul(level) - 1, index = std::stoul(level.substr(level.find('-') + 1)) - 1;
+    nlohmann::json stages;
+    auto find = [&](const nlohmann::json& object, auto& self) -> void {
+        for (const auto& component : object.value("components", nlohmann::json::array()))
+            if (component.contains("stageLevels")) stages = component["stageLevels"];
+        for (const auto& child : object.value("children", nlohmann::json::array())) self(child, self);
+    };
+    for (const auto& object : scene["objects"]) find(object, find);
+    if (!stages.is_array()) {
+        ADD_FAILURE() << "the level scene has no stageLevels";
+        return {};
+    }
+    const nlohmann::json& s = stages.at(stage);
+    return {s["totalLevelScore"].at(index).get<int>(), s["levelTimer"].at(index).get<double>()};
+}
+
 TEST_F(HeadlessRunTest, TheScriptedRunFinishesLevelOneWithTheTimeBonusWithOrWithoutTheTutorial) {
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
     fs::path data = dir / "D";
@@ -392,7 +418,7 @@ TEST_F(HeadlessRunTest, LevelTwoIsALevelOfItsOwnThatThreeJumpsFinish) {
     EXPECT_EQ(level["outcome"], "finished") << level.dump();
     EXPECT_LT(level["distance"].get<double>(), 150);  // shorter than level 1-1
     EXPECT_EQ(level["results"]["buttonsInteractable"], true) << level.dump();
-    EXPECT_EQ(level["results"]["referenceScore"], 1800);
+    EXPECT_EQ(level["results"]["referenceScore"], HeaderOf("1-2").referenceScore);
 }
 
 }  // namespace
@@ -424,34 +450,27 @@ TEST_F(HeadlessRunTest, AfterACannonCatchesTheFlightOfAnotherTheCharacterLandsAn
 
 TEST_F(HeadlessRunTest, EachBuiltLevelIsFinishedWithThreeStarsAndEveryHoneyPotByItsScriptedRun) {
     // The maps that tools/build-levels makes, each with the run that proves it can be played out.
-    struct Case {
-        const char* level;
-        int referenceScore;  // the level's header
-        float timer;
-    };
-    const Case cases[] = {{"1-3", 2150, 30}, {"1-4", 2300, 30}, {"1-5", 2200, 30}, {"1-6", 2400, 30},
-                          {"1-7", 2350, 30}, {"1-8", 2200, 30}, {"1-9", 2700, 35}, {"1-10", 2350, 35},
-                          {"2-1", 2380, 24}, {"2-2", 2390, 26}, {"2-3", 2250, 27}, {"2-4", 2600, 24},
-                          {"2-5", 2650, 28}, {"2-6", 2350, 27}, {"2-7", 2650, 27}, {"2-8", 2580, 26},
-                          {"2-9", 2600, 26}, {"2-10", 2700, 31}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
-        fs::path input =
-            fs::path(BRAMBLE_SOURCE_DIR) / ("tests/fixtures/inputs/" + std::string(c.level) + "-finish.json");
-        fs::path report = dir / (std::string(c.level) + ".json");
-        RunResult r = Game("--headless --level " + std::string(c.level) + " --input " + Q(input) +
-                           " --report " + Q(report) + " --data-dir " + Q(dir / c.level));
+    for (const std::string name : {"1-3", "1-4", "1-5", "1-6", "1-7", "1-8", "1-9", "1-10", "2-1", "2-2",
+                                   "2-3", "2-4", "2-5", "2-6", "2-7", "2-8", "2-9", "2-10"}) {
+        SCOPED_TRACE(name);
+        const LevelHeader header = HeaderOf(name);
+        ASSERT_GT(header.referenceScore, 0);
+        ASSERT_GT(header.timer, 0);
+        fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / ("tests/fixtures/inputs/" + name + "-finish.json");
+        fs::path report = dir / (name + ".json");
+        RunResult r = Game("--headless --level " + name + " --input " + Q(input) + " --report " + Q(report) +
+                           " --data-dir " + Q(dir / name));
         ASSERT_EQ(r.code, 0) << r.errors;
         nlohmann::json level = LevelSection(report);
-        EXPECT_EQ(level["level"], c.level);
+        EXPECT_EQ(level["level"], name);
         EXPECT_EQ(level["outcome"], "finished") << level.dump();
         EXPECT_EQ(level["stars"], 3) << level.dump();
         EXPECT_EQ(level["honeyPots"], 3) << level.dump();
         EXPECT_EQ(level["timeBonus"], 500) << level.dump();  // within the allowance
-        EXPECT_EQ(level["results"]["referenceScore"], c.referenceScore);
+        EXPECT_EQ(level["results"]["referenceScore"], header.referenceScore);
         EXPECT_EQ(level["results"]["starsAwarded"], 3) << level["results"].dump();
         EXPECT_GT(level["currentTime"].get<double>(), 0);
-        EXPECT_LT(level["currentTime"].get<double>(), c.timer);
+        EXPECT_LT(level["currentTime"].get<double>(), header.timer);
     }
 }
 

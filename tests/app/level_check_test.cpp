@@ -260,7 +260,8 @@ TEST_F(LevelCheckTest, AJumpAtTheEdgeOfReachHasANarrowerWindowThanAShortGap) {
                 nlohmann::json& data = layer["data"];
                 for (int row = 0; row < map["height"].get<int>(); ++row)
                     for (int col = 18 + tiles; col < 36; ++col)
-                        data[static_cast<size_t>(row * width + col)] = data[static_cast<size_t>(row * width + 5)];
+                        data[static_cast<size_t>(row * width + col)] =
+                            data[static_cast<size_t>(row * width + 5)];
             }
         std::ofstream(content / "maps/stage1-level2.json") << map.dump();
         Output o = Play("--check-levels 1-2 --content-dir " + Q(content), dir);

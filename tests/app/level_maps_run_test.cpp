@@ -1,14 +1,14 @@
-// Whole scripted runs of the first two levels give the reports and the frames they gave when
-// every tile was its own object (tests/fixtures/reports and screenshots were made that way).
+// Frames of scripted runs of the first two levels are pixel for pixel the frames they gave when
+// every tile was its own object (tests/fixtures/screenshots were made that way; the runs' reports
+// are among the recorded runs of recorded_runs_test.cpp). A change meant to change the picture
+// writes the frames again with BRAMBLE_RECORD_REPORTS=1, as it does the recorded reports.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "tests/app/run_game.h"
@@ -23,71 +23,6 @@ const fs::path kFixtures = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures";
 std::string Q(const fs::path& p) {
     return "'" + p.string() + "'";
 }
-
-// Equal JSON, numbers within a millionth of their size (the same run in another build).
-::testing::AssertionResult SameReport(const nlohmann::json& got, const nlohmann::json& want,
-                                      const std::string& at = "") {
-    if (got.is_number() && want.is_number()) {
-        double g = got.get<double>(), w = want.get<double>();
-        if (std::fabs(g - w) <= 1e-6 * std::max(1.0, std::fabs(w))) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << at << ": " << g << " instead of " << w;
-    }
-    if (got.type() != want.type() || got.size() != want.size())
-        return ::testing::AssertionFailure() << at << ": " << got.dump() << " instead of " << want.dump();
-    if (got.is_object()) {
-        for (auto it = want.begin(); it != want.end(); ++it) {
-            if (!got.contains(it.key())) return ::testing::AssertionFailure() << at << ": no " << it.key();
-            if (auto r = SameReport(got[it.key()], *it, at + "/" + it.key()); !r) return r;
-        }
-        return ::testing::AssertionSuccess();
-    }
-    if (got.is_array()) {
-        for (size_t i = 0; i < want.size(); ++i)
-            if (auto r = SameReport(got[i], want[i], at + "/" + std::to_string(i)); !r) return r;
-        return ::testing::AssertionSuccess();
-    }
-    if (got == want) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << at << ": " << got.dump() << " instead of " << want.dump();
-}
-
-struct ScriptedRun {
-    const char* level;
-    const char* input;  // tests/fixtures/inputs/<input>.json, report in tests/fixtures/reports
-};
-
-void PrintTo(const ScriptedRun& run, std::ostream* os) {
-    *os << run.level << " with " << run.input;
-}
-
-class LevelMapsRunTest : public ::testing::TestWithParam<ScriptedRun> {
-  protected:
-    TempFolder temp{"bramble-maps-run"};
-    fs::path dir = temp.folder;
-};
-
-TEST_P(LevelMapsRunTest, TheScriptedRunGivesTheSameReport) {
-    const ScriptedRun& run = GetParam();
-    fs::path report = dir / "r.json";
-    RunResult r = Game(std::string("--headless --level ") + run.level + " --seed 7 --input " +
-                       Q(kFixtures / "inputs" / (std::string(run.input) + ".json")) + " --report " +
-                       Q(report) + " --data-dir " + Q(dir / "D"));
-    ASSERT_EQ(r.code, 0) << r.errors;
-    nlohmann::json got = nlohmann::json::parse(std::ifstream(report));
-    got.erase("draw");  // what the drawing cost, not what happened in the run
-    nlohmann::json want =
-        nlohmann::json::parse(std::ifstream(kFixtures / "reports" / (std::string(run.input) + ".json")));
-    EXPECT_TRUE(SameReport(got, want));
-}
-
-INSTANTIATE_TEST_SUITE_P(Levels, LevelMapsRunTest,
-                         ::testing::Values(ScriptedRun{"1-1", "1-1-finish"}, ScriptedRun{"1-2", "1-2-finish"},
-                                           ScriptedRun{"1-1", "1-1-finish-next"}),
-                         [](const auto& param) {
-                             std::string name = param.param.input;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
 
 struct Frame {
     const char* level;
@@ -125,8 +60,13 @@ TEST_P(LevelMapsFrameTest, TheFrameIsPixelForPixelTheSame) {
                        Q(kFixtures / "inputs" / (std::string(f.input) + ".json")) + " --frames " +
                        std::to_string(f.frames) + " --screenshot " + Q(shot) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
+    const fs::path picture = kFixtures / "screenshots" / (std::string(f.picture) + ".png");
+    if (const char* record = std::getenv("BRAMBLE_RECORD_REPORTS"); record && std::string(record) == "1") {
+        fs::copy_file(shot, picture, fs::copy_options::overwrite_existing);
+        GTEST_SKIP() << "recorded " << picture.filename();
+    }
     Surface got = ReadPng(shot);
-    Surface want = ReadPng(kFixtures / "screenshots" / (std::string(f.picture) + ".png"));
+    Surface want = ReadPng(picture);
     ASSERT_TRUE(got && want) << IMG_GetError();
     ASSERT_EQ(got->w, want->w);
     ASSERT_EQ(got->h, want->h);

@@ -1,10 +1,13 @@
 #pragma once
 // Holds a write queue's worker (the storage worker unless told) inside a job until released, so that writes
 // posted meanwhile queue behind it.
+#include <gtest/gtest.h>
+
 #include <future>
 #include <memory>
 
 #include "engine/core/write_queue.h"
+#include "tests/support/wait_for.h"
 
 class HeldWorker {
   public:
@@ -19,7 +22,8 @@ class HeldWorker {
             release.wait();
             return {};
         });
-        up.wait();
+        if (up.wait_for(kThreadWaitLimit) != std::future_status::ready)
+            ADD_FAILURE() << "the worker never started the held job";
     }
     ~HeldWorker() { Release(); }
     HeldWorker(const HeldWorker&) = delete;

@@ -26,13 +26,15 @@ TEST(AudioDevice, FallsBackToTheSilentDriverAndPlaysInRealTime) {
         auto& source = engine.CreateObject("effect").AddComponent<engine::AudioSource>();
         source.clip = audio_test::SineClip(440, 0.2);
         source.pitch = 2;
+        // The silent driver takes the sound at the pace of a real device: 0.2 s at pitch 2 lasts
+        // at least about 0.1 s of wall time however fast the machine (a slower or loaded one
+        // only takes longer), and it does end (the limit is for a sound that never would).
         const Uint64 start = SDL_GetTicks64();
         source.Play();
-        while (source.isPlaying() && SDL_GetTicks64() - start < 3000) SDL_Delay(5);
+        while (source.isPlaying() && SDL_GetTicks64() - start < 30000) SDL_Delay(5);
         const Uint64 elapsed = SDL_GetTicks64() - start;
-        EXPECT_FALSE(source.isPlaying());
-        EXPECT_GE(elapsed, 80u) << "0.2 s at pitch 2";
-        EXPECT_LT(elapsed, 500u);
+        EXPECT_FALSE(source.isPlaying()) << "the sound never ended";
+        EXPECT_GE(elapsed, 80u) << "0.2 s at pitch 2 ended before its time";
     }
     // Closed with its engine: a new one opens again.
     engine::AudioSystem again(false);

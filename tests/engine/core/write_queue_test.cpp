@@ -12,6 +12,7 @@
 
 #include "engine/platform/platform.h"
 #include "tests/support/held_worker.h"
+#include "tests/support/wait_for.h"
 
 namespace engine {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(WriteQueueTest, FinishingWaitsForEveryQueuedJobAndLaterJobsRunAtOnce) {
     // The first job holds the worker until the finish has begun, so the others are still queued
     // when it does: a finish that dropped or abandoned them would leave them unrun.
     queue.Post("first", [this]() -> WriteQueue::Completion {
-        while (!queue.Finishing()) std::this_thread::yield();
+        if (!WaitFor([this] { return queue.Finishing(); })) ADD_FAILURE() << "the finish never began";
         ran.push_back("first");
         return {};
     });
@@ -113,7 +114,7 @@ TEST_F(WriteQueueTest, DestroyingTheQueueWaitsForItsJobs) {
     WriteQueue* q = owned.get();
     bool second = false;
     owned->Post("first", [q]() -> WriteQueue::Completion {
-        while (!q->Finishing()) std::this_thread::yield();
+        if (!WaitFor([q] { return q->Finishing(); })) ADD_FAILURE() << "the queue's destruction never began";
         return {};
     });
     owned->Post("second", [&]() -> WriteQueue::Completion {

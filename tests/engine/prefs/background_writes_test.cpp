@@ -15,6 +15,7 @@
 #include "tests/support/held_database.h"
 #include "tests/support/held_worker.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait_for.h"
 
 namespace engine {
 namespace {
@@ -82,7 +83,8 @@ TEST_F(BackgroundWritesTest, AWriteReturnsAtOnceAndTheFileGetsTheNewestValues) {
 TEST_F(BackgroundWritesTest, ClosingWaitsForTheQueuedWrites) {
     WriteQueue::Shared().Post("held", []() -> WriteQueue::Completion {
         // Until the store's close has begun to wait: the write is still queued then.
-        while (WriteQueue::Shared().Pending() < 2) std::this_thread::yield();
+        if (!WaitFor([] { return WriteQueue::Shared().Pending() >= 2; }))
+            ADD_FAILURE() << "the store's close never queued behind the held job";
         return {};
     });
     store.SetInt("TotalCoins", 700);
@@ -121,8 +123,9 @@ TEST_F(BackgroundWritesTest, ReadsAndWritesDoNotWaitForADatabaseWriteUnderWay) {
     Hold("BEGIN IMMEDIATE");
     store.SetInt("TotalCoins", 5);
     // The worker has taken the change (nothing waits any more) and is writing it.
-    while (!(store.State() == PreferenceStore::Keeping::Kept && WriteQueue::Shared().Pending() == 1))
-        std::this_thread::yield();
+    ASSERT_TRUE(WaitFor([&] {
+        return store.State() == PreferenceStore::Keeping::Kept && WriteQueue::Shared().Pending() == 1;
+    })) << "the worker never took the change";
     EXPECT_EQ(store.GetInt("TotalCoins"), 5);
     store.SetInt("Experience", 9);
     EXPECT_EQ(store.GetInt("Experience"), 9);

@@ -1,6 +1,6 @@
-#include "engine/core/registry.h"
 #include <nlohmann/json.hpp>
 
+#include "engine/core/registry.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_mask.h"

@@ -8,6 +8,7 @@
 #include "engine/platform/platform.h"
 #include "tests/game/state/save_file_fixture.h"
 #include "tests/support/held_worker.h"
+#include "tests/support/wait_for.h"
 
 namespace game {
 namespace {
@@ -29,7 +30,8 @@ class SaveInBackgroundTest : public SaveFileTest {
         save->SaveDataOfObject(0);
     }
     static void WaitForTheWorker() {
-        while (engine::WriteQueue::Shared().Pending() > 0) std::this_thread::yield();
+        if (!WaitFor([] { return engine::WriteQueue::Shared().Pending() == 0; }))
+            ADD_FAILURE() << "the storage worker never finished its writes";
     }
 };
 
@@ -102,7 +104,8 @@ TEST_F(SaveInBackgroundTest, QuittingWaitsForTheQueuedSaves) {
     engine::WriteQueue::Shared().Drain();
     // The worker is held until the quit has begun, so the saves are still queued when it does.
     engine::WriteQueue::Shared().Post("held", []() -> engine::WriteQueue::Completion {
-        while (!engine::WriteQueue::Shared().Finishing()) std::this_thread::yield();
+        if (!WaitFor([] { return engine::WriteQueue::Shared().Finishing(); }))
+            ADD_FAILURE() << "the quit never began";
         return {};
     });
     SaveStars(0, 2);
