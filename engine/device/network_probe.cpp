@@ -44,10 +44,12 @@ std::vector<std::string> Fields(const std::string& line) {
     return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
+#if defined(__linux__)
 std::string ReadFile(const char* path) {
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+#endif
 
 }  // namespace
 

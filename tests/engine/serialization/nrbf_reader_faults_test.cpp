@@ -315,15 +315,22 @@ const FaultCase faultCases[] = {
 };
 
 // The allocation bounds below mean something only if the meter sees the heap.
+// Shows a block to the compiler as used: clang may leave out an allocation that nothing reads.
+void Use(const std::vector<char>& block) {
+    asm volatile("" : : "r"(block.data()) : "memory");
+}
+
 TEST(NrbfReaderFaults, TheMeterSeesWhatIsAllocatedWhileItLives) {
     std::size_t outer = 0;
     {
         test::AllocationMeter meter;
         {
             std::vector<char> block(1 << 20, 'x');
+            Use(block);
             test::AllocationMeter inner;
             EXPECT_EQ(inner.Peak(), 0u);
             std::vector<char> small(1000, 'y');
+            Use(small);
             EXPECT_GE(inner.Peak(), 1000u);
             EXPECT_LT(inner.Peak(), 1u << 20);
         }
