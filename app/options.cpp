@@ -186,8 +186,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--network wants none, wifi or carrier, got \"" + o.network + "\"";
                 return r;
             }
-        } else if (a == "--check-levels") {
-            o.checkLevels = true;
+        } else if (a == "--check-levels" || (o.checkLevels && a.rfind("--", 0) != 0)) {
+            // The levels to check: after --check-levels, or after another of its options
+            // (--check-levels --jobs 4 1-1).
+            if (a == "--check-levels")
+                o.checkLevels = true;
+            else
+                --i;  // `a` is the first of the levels
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
                 const std::string& level = args[++i];
                 if (!ValidLevel(level)) {

@@ -38,6 +38,13 @@ TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {
     EXPECT_EQ(r.options.jobs, 3);
     EXPECT_EQ(r.options.bestInputs, "B");
     EXPECT_EQ(r.options.seed, 4u);
+    // Levels may also follow another of the checker's options.
+    auto later = ParseOptions({"--check-levels", "--jobs", "4", "1-1", "--seed", "2", "1-2"});
+    ASSERT_EQ(later.error, "");
+    EXPECT_EQ(later.options.checkList, (std::vector<std::string>{"1-1", "1-2"}));
+    EXPECT_EQ(later.options.jobs, 4);
+    EXPECT_NE(ParseOptions({"1-1", "--check-levels"}).error, "") << "a level before --check-levels";
+    EXPECT_NE(ParseOptions({"--check-levels", "--jobs", "4", "3-1"}).error, "");
     auto all = ParseOptions({"--check-levels"});
     ASSERT_EQ(all.error, "");
     EXPECT_TRUE(all.options.checkLevels);
