@@ -4,6 +4,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "engine/core/field_traits.h"
 #include "engine/core/file_read.h"
@@ -408,8 +409,11 @@ class PlacedDom : public nlohmann::detail::json_sax_dom_parser<json> {
   public:
     explicit PlacedDom(json& out) : json_sax_dom_parser(out, false) {}
     template <class Exception>
-    bool parse_error(std::size_t position, const std::string&, const Exception& ex) {
-        failedAt = position;
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        // A syntax error is placed at the last byte read; a number out of range at its start.
+        failedAt = position > 0 ? position - 1 : 0;
+        if constexpr (std::is_same_v<Exception, json::out_of_range>)
+            failedAt = position >= token.size() ? position - token.size() : 0;
         what = ex.what();
         // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> from "parse error".
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
@@ -468,8 +472,7 @@ bool ParseJsonText(std::string_view text, json& out, std::string& error) {
     json parsed;
     PlacedDom dom(parsed);
     if (!json::sax_parse(text, &dom)) {
-        // The place nlohmann gives is one past the byte it stopped at.
-        error = Place(text, dom.failedAt > 0 ? dom.failedAt - 1 : 0) + ": " + dom.what;
+        error = Place(text, dom.failedAt) + ": " + dom.what;
         out = nullptr;
         return false;
     }
