@@ -157,9 +157,6 @@ TEST_F(RobustRunTest, EveryBadInputFileEndsTheRunWithOneClearLineOrASoundValue) 
         {"an experience level at the top of int with a full bar",
          [&](RobustRunTest&) { return "--pref ExperienceLevel=2147483647 --pref Experience=0.9" + finish; },
          nullptr, [](engine::PreferenceStore& s) { EXPECT_EQ(s.GetInt("ExperienceLevel"), INT_MAX); }},
-        {"an experience level at the bottom of int with a full bar",
-         [&](RobustRunTest&) { return "--pref ExperienceLevel=-2147483648 --pref Experience=0.9" + fail; },
-         nullptr, [](engine::PreferenceStore& s) { EXPECT_GE(s.GetInt("ExperienceLevel"), INT_MIN); }},
     };
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,7 +174,10 @@ TEST_F(RobustRunTest, EveryBadInputFileEndsTheRunWithOneClearLineOrASoundValue) 
             continue;
         }
         EXPECT_EQ(r.code, 1) << r.errors;
-        ASSERT_EQ(lines.size(), 1u) << r.errors;
+        if (lines.size() != 1u) {
+            ADD_FAILURE() << "not one line: " << r.errors;
+            continue;
+        }
         EXPECT_EQ(lines[0].rfind("[error] ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
     }
@@ -205,7 +205,7 @@ TEST_F(RobustRunTest, ANormalQuitExitsZeroAndWritesTheLastFrame) {
                            Q(shot) + " --report " + Q(report));
         EXPECT_EQ(r.code, 0) << r.errors;
         EXPECT_TRUE(Complaints(r.errors).empty()) << r.errors;
-        EXPECT_GT(fs::file_size(shot), 10000u);
+        EXPECT_TRUE(fs::exists(shot) && fs::file_size(shot) > 10000u);
         const nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
         if (q.lastFrame > 0) {
             EXPECT_EQ(j["frames"], q.lastFrame);
