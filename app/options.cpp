@@ -12,14 +12,6 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool ValidLevel(const std::string& s) {
-    auto dash = s.find('-');
-    if (dash == std::string::npos) return false;
-    int stage = 0, level = 0;
-    return ParseNumber(s.substr(0, dash), stage) && ParseNumber(s.substr(dash + 1), level) && stage >= 1 &&
-           stage <= 2 && level >= 1 && level <= 10;
-}
-
 // Options that do not go together, or need another; empty when the set is fine.
 std::string CheckCombinations(const Options& o) {
     if (!o.scene.empty() && !o.level.empty()) return "--scene and --level cannot be used together";
@@ -51,6 +43,14 @@ std::string CheckCombinations(const Options& o) {
 }
 
 }  // namespace
+
+bool ValidLevel(const std::string& s) {
+    auto dash = s.find('-');
+    if (dash == std::string::npos) return false;
+    int stage = 0, level = 0;
+    return ParseNumber(s.substr(0, dash), stage) && ParseNumber(s.substr(dash + 1), level) && stage >= 1 &&
+           stage <= 2 && level >= 1 && level <= 10;
+}
 
 bool ParsePrefSetting(const std::string& text, PrefSetting& out, std::string& error) {
     auto eq = text.find('=');

@@ -53,6 +53,9 @@ struct ParseResult {
     std::string error;
 };
 
+/// True for a level the game has, as "S-L" with a stage of 1-2 and a level of 1-10 (`--level`).
+bool ValidLevel(const std::string& level);
+
 /// Parses argv (without the program name).
 ParseResult ParseOptions(const std::vector<std::string>& args);
 

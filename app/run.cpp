@@ -107,7 +107,19 @@ int Run::Start() {
                 Log::Warning("the input was recorded with the seed " + std::to_string(wanted) +
                              "; this run uses " + std::to_string(*o_.seed) + " and may go otherwise");
         }
-        std::string start = recorded.value("start", std::string());
+        auto startField = recorded.find("start");
+        const std::string start =
+            startField != recorded.end() && startField->is_string() ? startField->get<std::string>() : "";
+        // Where a recording starts is checked as --level and --scene are.
+        if (startField != recorded.end() && start.rfind("level ", 0) != 0 && start.rfind("scene ", 0) != 0) {
+            Log::Error(o_.input + ": \"start\" must be \"level S-L\" or \"scene NAME\"");
+            return 1;
+        }
+        if (start.rfind("level ", 0) == 0 && !ValidLevel(start.substr(6))) {
+            Log::Error(o_.input + ": \"start\" names level \"" + start.substr(6) +
+                       "\", which the game does not have (a stage of 1-2 and a level of 1-10)");
+            return 1;
+        }
         if (o_.level.empty() && o_.scene.empty()) {
             if (start.rfind("level ", 0) == 0)
                 o_.level = start.substr(6);
@@ -202,7 +214,15 @@ bool Run::Frame() {
     // The window's close button (or the system asking the app to end) quits, as the game's own
     // quit does.
     if (engine::Device::QuitRequested() || engine::Input::quitRequested() || !e.FatalError().empty()) {
-        if (e.FatalError().empty()) services_->recorder().NoteQuit(frames_);
+        if (!e.FatalError().empty()) return false;
+        services_->recorder().NoteQuit(frames_);
+        // A quit is a normal end: the screenshot shows where the game was. The frame is drawn
+        // once more as it stands (no time passes in it), since a headless run draws only the frames
+        // it pictures and a quit comes unannounced.
+        if (engine::Renderer* renderer = services_->renderer(); renderer && !o_.screenshot.empty()) {
+            renderer->RequestCapture();
+            e.Tick(0);
+        }
         return false;
     }
     if (o_.frames && frames_ >= *o_.frames) return false;

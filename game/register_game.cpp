@@ -1,5 +1,9 @@
 #include "game/register_game.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "game/ads/register_ads.h"
 #include "game/level/register_level.h"
@@ -20,9 +24,22 @@ void RegisterGameComponents() {
 }
 
 std::string PrepareLevelFromCommandLine(const std::string& level) {
+    // "S-L", 1-based; anything else names no level (callers check first, this keeps it so).
     auto dash = level.find('-');
-    int stage = std::stoi(level.substr(0, dash)) - 1;
-    int number = std::stoi(level.substr(dash + 1)) - 1;
+    int stage = 0, number = 0;
+    const char* end = level.data() + level.size();
+    auto [stageEnd, stageError] = std::from_chars(level.data(), level.data() + std::min(dash, level.size()), stage);
+    auto [numberEnd, numberError] = dash == std::string::npos
+                                        ? std::from_chars_result{end, std::errc::invalid_argument}
+                                        : std::from_chars(level.data() + dash + 1, end, number);
+    --stage;
+    --number;
+    if (stageError != std::errc() || numberError != std::errc() || stageEnd != level.data() + dash ||
+        numberEnd != end || stage < 0 || stage >= GameManager::totalNumberOfStages || number < 0 ||
+        number >= GameManager::totalNumberOfLevels || stage >= 2) {
+        engine::Log::Error("there is no level \"" + level + "\" (a stage of 1-2 and a level of 1-10)");
+        return {};
+    }
     // What the stage selection does: load the stage values (the first run opens stage 0 and
     // writes the first save file), then record the chosen stage under its button's name.
     FileSaveAndLoad save;

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/field_traits.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 
@@ -401,30 +403,91 @@ void ContentLoader::Check(const json& obj, const std::string& file, const std::s
 
 // ---- reading ---------------------------------------------------------------------------------
 
-bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot be opened";
+namespace {
+
+/// Builds the document as nlohmann's own builder does, but keeps where and why it failed instead
+/// of throwing: a syntax error and a number too large for a double alike.
+class PlacedDom : public nlohmann::detail::json_sax_dom_parser<json> {
+  public:
+    explicit PlacedDom(json& out) : json_sax_dom_parser(out, false) {}
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {
+        // A syntax error is placed at the last byte read; a number out of range at its start.
+        failedAt = position > 0 ? position - 1 : 0;
+        if constexpr (std::is_same_v<Exception, json::out_of_range>)
+            failedAt = position >= token.size() ? position - token.size() : 0;
+        what = ex.what();
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." -> from "parse error".
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    try {
-        out = json::parse(text);
-    } catch (const json::parse_error& e) {
-        size_t line = 1, column = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                column = 1;
-            } else {
-                ++column;
-            }
+    std::size_t failedAt = 0;
+    std::string what;
+};
+
+// "line:column" of byte `at` (0-based) of `text`.
+std::string Place(std::string_view text, std::size_t at) {
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
         }
-        std::string what = e.what();
-        if (auto p = what.find("parse error"); p != std::string::npos) what = what.substr(p);
-        error = file.string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+// The byte where `text` opens a list or object deeper than kMaxJsonDepth, or npos. Nothing of the
+// game nests more than a few dozen deep; a document far deeper would overflow the stack of every
+// walk over it.
+std::size_t TooDeep(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+bool ParseJsonText(std::string_view text, json& out, std::string& error) {
+    if (const std::size_t deep = TooDeep(text); deep != std::string_view::npos) {
+        error = Place(text, deep) + ": nested more than " + std::to_string(kMaxJsonDepth) + " deep";
+        out = nullptr;
+        return false;
+    }
+    json parsed;
+    PlacedDom dom(parsed);
+    if (!json::sax_parse(text, &dom)) {
+        error = Place(text, dom.failedAt) + ": " + dom.what;
+        out = nullptr;
+        return false;
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+bool ReadJsonFile(const std::filesystem::path& file, json& out, std::string& error) {
+    std::string text;
+    if (!ReadFileCapped(file, text, error)) return false;
+    std::string why;
+    if (!ParseJsonText(text, out, why)) {
+        error = file.string() + ":" + why;
         return false;
     }
     return true;

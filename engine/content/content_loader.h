@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -48,7 +49,15 @@ struct ProjectSettings {
     static bool Load(const std::filesystem::path& file, std::string& error);
 };
 
-/// Reads JSON from `file`; on a syntax error, `error` is "<file>:<line>:<column>: <what>".
+/// How deep lists and objects may nest in a JSON document the game reads.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
+/// Parses JSON `text`; false with `error` = "<line>:<column>: <what>" for a syntax error, a number
+/// too large for a double, or lists and objects nested deeper than kMaxJsonDepth.
+bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error);
+
+/// Reads JSON from `file` (at most kMaxFileBytes); when it cannot, `error` is
+/// "<file>:<line>:<column>: <what>", or "<file>: <what>" when the file itself cannot be read.
 bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error);
 
 /// Builds scenes and templates from the content folder. Object descriptions look like

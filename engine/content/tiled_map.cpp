@@ -94,12 +94,9 @@ class Converter {
             } else if (type == "string" && v.is_string()) {
                 std::string s = v.get<std::string>();
                 if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
-                    try {
-                        v = json::parse(s);
-                    } catch (const json::parse_error& e) {
-                        Fail(place, "property \"" + p["name"].get<std::string>() +
-                                        "\" is not valid JSON: " + e.what());
-                    }
+                    std::string why;
+                    if (!ParseJsonText(s, v, why))
+                        Fail(place, "property \"" + p["name"].get<std::string>() + "\" is not valid JSON: " + why);
                 }
             }
             out[p["name"].get<std::string>()] = v;

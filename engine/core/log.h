@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,9 +15,18 @@ enum class LogLevel { Info, Warning, Error };
 /// warnings and errors (every line with SetTerminalLevel(LogLevel::Info), as --verbose asks; in the
 /// browser, whose console is the only log, every line by default). Tests may capture lines to
 /// check what was said.
+///
+/// The file is written through at every line (a crash loses nothing said before it) and kept to
+/// a bounded size: once it grows past `kMaxFileBytes`, only its last `kKeptFileBytes` are kept.
 class Log {
   public:
-    /// Appends every later line to `path` (the data folder's log); returns false if it cannot be opened.
+    /// The log file never grows much past this many bytes.
+    static constexpr std::uintmax_t kMaxFileBytes = 256 * 1024;
+    /// How much of its end a log file that grew past the bound keeps.
+    static constexpr std::uintmax_t kKeptFileBytes = 64 * 1024;
+
+    /// Appends every later line to `path` (the data folder's log), first cutting a file grown past
+    /// the bound down to its last lines; returns false if it cannot be opened.
     static bool OpenFile(const std::filesystem::path& path);
     /// Closes the log file; later lines go to standard error only.
     static void CloseFile();

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/write_queue.h"
 #include "engine/prefs/damaged_store_file.h"
+#include "engine/prefs/pending_changes.h"
 
 namespace engine {
 namespace {
@@ -40,11 +41,13 @@ void PreferenceStore::Close() {
     // Writes on their way to the disk finish first: what the store leaves is every value written.
     WriteQueue::Shared().Drain();
     std::lock_guard lock(mutex);
-    if (open && !notKept && !Flush(openTimeout)) {
+    if (open && !notKept && !Flush(closeTimeout) && !KeepPendingChanges()) {
         Log::Error("Preferences: " + std::to_string(waitingKeys.size() + (waitingDeleteAll ? 1 : 0)) +
                    " change(s) could not be written before closing and are lost");
     }
     database.Close();
+    pendingFile.clear();
+    pendingOnDisk = false;
     values.clear();
     waitingKeys.clear();
     waitingDeleteAll = false;
@@ -91,8 +94,10 @@ bool PreferenceStore::OpenFile(const std::filesystem::path& file) {
             result = database.Open(file.string(), openTimeout);
         usable = result == PreferenceDatabase::OpenResult::Opened && database.ReadAll(values);
     }
+    pendingFile = PendingChangesPath(file);
     if (usable && !database.IsReadOnly()) {
         database.SetBusyTimeout(writeTimeout);
+        ApplyPendingChanges(true);
         return true;
     }
     // Not writable: run on with what can be read of it, and never write to it in this run, as the
@@ -104,7 +109,74 @@ bool PreferenceStore::OpenFile(const std::filesystem::path& file) {
     }
     database.Close();
     MarkNotKept(Quoted(file.string()) + (usable ? " is read-only" : " cannot be written"));
+    ApplyPendingChanges(false);
     return false;
+}
+
+void PreferenceStore::ApplyPendingChanges(bool writable) {
+    PendingChanges pending;
+    std::string error;
+    switch (ReadPendingChanges(pendingFile, pending, error)) {
+        case PendingRead::None:
+            return;
+        case PendingRead::Damaged:
+            // Half a file (a crash while it was written) cannot be told from a whole one's values.
+            Log::Warning("Preferences: " + error + "; its changes are not applied");
+            if (writable) {
+                std::filesystem::path aside = pendingFile;
+                aside += ".damaged";
+                std::error_code ec;
+                std::filesystem::rename(pendingFile, aside, ec);
+            }
+            return;
+        case PendingRead::Read:
+            break;
+    }
+    // The changes are newer than what the database holds: they take effect now, and go to the
+    // database with the next write. The file stays until they are there.
+    if (pending.deleteAll) values.clear();
+    for (auto& [key, value] : pending.keys) {
+        if (value)
+            values[key] = std::move(*value);
+        else
+            values.erase(key);
+    }
+    Log::Info("Preferences: applied " + std::to_string(pending.size()) +
+              " change(s) the last run could not write before it closed");
+    if (!writable) return;  // shown in this run; the file keeps them for a start that can write
+    pendingOnDisk = true;
+    waitingDeleteAll = pending.deleteAll;
+    for (const auto& entry : pending.keys) waitingKeys.insert(entry.first);
+    Flush(writeTimeout);
+}
+
+bool PreferenceStore::KeepPendingChanges() {
+    if (pendingFile.empty()) return false;
+    PendingChanges pending;
+    pending.deleteAll = waitingDeleteAll;
+    for (const std::string& key : waitingKeys) {
+        const auto found = values.find(key);
+        pending.keys[key] = found == values.end() ? std::nullopt : std::optional<PreferenceValue>(found->second);
+    }
+    std::string error;
+    if (!WritePendingChanges(pendingFile, pending, error)) {
+        Log::Error("Preferences: cannot keep the changes that wait: " + error);
+        return false;
+    }
+    Log::Warning("Preferences: " + std::to_string(pending.size()) +
+                 " change(s) could not be written before closing; kept in " + Quoted(pendingFile.string()) +
+                 " for the next start");
+    return true;
+}
+
+void PreferenceStore::WrittenThrough() {
+    if (waitingLogged) Log::Info("Preferences: the values that waited are written");
+    waitingLogged = false;
+    // What an earlier run left for this one is in the database now.
+    if (!pendingOnDisk) return;
+    std::error_code ec;
+    std::filesystem::remove(pendingFile, ec);
+    pendingOnDisk = false;
 }
 
 void PreferenceStore::SetWriteTimeout(std::chrono::milliseconds timeout) {
@@ -137,8 +209,7 @@ bool PreferenceStore::Flush(std::chrono::milliseconds timeout) {
     if (rc == SQLITE_OK) {
         waitingKeys.clear();
         waitingDeleteAll = false;
-        if (waitingLogged) Log::Info("Preferences: the values that waited are written");
-        waitingLogged = false;
+        WrittenThrough();
         return true;
     }
     NoteFailure(rc, error);
@@ -196,8 +267,7 @@ void PreferenceStore::WriteInBackground() {
     }
     lock.lock();
     if (rc == SQLITE_OK) {
-        if (waitingLogged) Log::Info("Preferences: the values that waited are written");
-        waitingLogged = false;
+        WrittenThrough();
         return;
     }
     // Nothing of the batch was kept: it waits again with what changed since, and the next write

@@ -19,7 +19,9 @@ namespace engine {
 /// the database cannot be opened or written at all, the game runs on with the values in memory and
 /// the store says that progress will not be kept. While the shared write queue runs in the
 /// background (a game in a window), a write returns at once and the queue's worker makes it
-/// durable; closing the store waits for it. A missing key, or a key holding another type,
+/// durable; closing the store waits for it. What still cannot be written when the store closes
+/// (another program held it past the wait at quitting) is kept in a small file beside it and
+/// applied at the next start. A missing key, or a key holding another type,
 /// reads as 0, 0.0f or "". A file that is not a readable database is moved aside, never deleted.
 class PreferenceStore {
   public:
@@ -49,12 +51,17 @@ class PreferenceStore {
     void SetBusyTimeout(std::chrono::milliseconds timeout) { openTimeout = timeout; }
     /// How long a write waits for another process before its value is kept for a later try.
     void SetWriteTimeout(std::chrono::milliseconds timeout);
+    /// How long Close waits for another process holding the database before it keeps what waits
+    /// in the file of pending changes instead (a quit; 2 s unless set).
+    void SetCloseTimeout(std::chrono::milliseconds timeout) { closeTimeout = timeout; }
     /// Opens (or creates) the store at `path`, or in memory for `inMemory`; closes any store open
     /// before. A file that is not a readable database is renamed "<name>.corrupt-<n>" and a new store
     /// is started. Returns false (and logs why) if the file cannot be opened for writing: the store
     /// then runs in memory, with the file's values if they could be read, and keeps nothing.
     bool Open(const std::filesystem::path& path);
-    /// Writes what waits (waiting as long as Open may), then closes; later reads give defaults.
+    /// Writes what waits (waiting up to the close timeout; what still cannot be written goes to the
+    /// file of pending changes beside the store, for the next Open), then closes; later reads give
+    /// defaults.
     void Close();
     /// True while the store holds values (also when they are not kept).
     bool IsOpen() const;
@@ -101,9 +108,13 @@ class PreferenceStore {
     void WriteInBackground();
     void NoteFailure(int rc, const std::string& error);
     void MarkNotKept(const std::string& why);
+    void ApplyPendingChanges(bool writable);
+    bool KeepPendingChanges();
+    void WrittenThrough();
 
     std::chrono::milliseconds openTimeout{1000};
     std::chrono::milliseconds writeTimeout{4};
+    std::chrono::milliseconds closeTimeout{2000};
     std::filesystem::path path;
     mutable std::mutex mutex;
     // Held while the database writes; taken after `mutex` when both are held, so that a write on
@@ -119,6 +130,10 @@ class PreferenceStore {
     std::set<std::string, std::less<>> waitingKeys;
     // The failure that made them wait was logged.
     bool waitingLogged = false;
+    // The file of changes an earlier run could not write (beside the store), and whether it is
+    // there with changes not yet in the database.
+    std::filesystem::path pendingFile;
+    bool pendingOnDisk = false;
 };
 
 }  // namespace engine

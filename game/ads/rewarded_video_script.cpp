@@ -6,6 +6,7 @@
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "game/ads/mob_ads_network.h"
+#include "game/state/counts.h"
 #include "game/state/pref_keys.h"
 
 namespace game {
@@ -60,7 +61,7 @@ void RewardedVideoScript::YesPressed() {
 
 void RewardedVideoScript::RewardSuccessfull() {
     // Only here, on a video watched to its end, is the reward granted.
-    engine::Prefs::SetInt(keys::TotalCoins, engine::Prefs::GetInt(keys::TotalCoins) + rewardCoins);
+    engine::Prefs::SetInt(keys::TotalCoins, SaturatingAdd(engine::Prefs::GetInt(keys::TotalCoins), rewardCoins));
     onRewardGranted.Invoke();
     SetActive(videoAdPopUp, false);
     // Time and the offers come back as on every other way out of the offer.

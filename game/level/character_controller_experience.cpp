@@ -19,6 +19,7 @@
 #include "game/level/level_up_pop_up.h"
 #include "game/level/popup_steps.h"
 #include "game/state/game_manager.h"
+#include "game/state/counts.h"
 #include "game/state/pref_keys.h"
 
 namespace game {
@@ -28,7 +29,7 @@ using popup_steps::PlayEffect;
 
 bool CharacterControllerScript::AtTopLevel() const {
     // The percentages end at the last experience level: there the level stops rising.
-    return engine::Prefs::GetInt(keys::ExperienceLevel) + 1 >= static_cast<int>(levelXpPercentage.size());
+    return engine::Prefs::GetInt(keys::ExperienceLevel) >= static_cast<int>(levelXpPercentage.size()) - 1;
 }
 
 float CharacterControllerScript::CalculateXp() {

@@ -18,6 +18,7 @@
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
 #include "game/state/loading_bar.h"
+#include "game/state/counts.h"
 #include "game/state/pref_keys.h"
 
 namespace game {
@@ -50,7 +51,7 @@ void CharacterControllerScript::ShowGameOverPopUp() {
 
     const int level = engine::Prefs::GetInt(keys::ExperienceLevel);
     const int before = engine::Prefs::GetInt(keys::TotalCoins);
-    const int total = before + coins;  // a failed run's coins count as well
+    const int total = SaturatingAdd(before, coins);  // a failed run's coins count as well
     engine::Prefs::SetInt(keys::TotalCoins, total);
     if (auto* popup = gameOverPopUp.get()) {
         popup->SetResults(GameManager::selectedStage + 1, GameManager::currentlevelNum + 1, coins, total);

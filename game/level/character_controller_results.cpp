@@ -21,6 +21,7 @@
 #include "game/level/honey_pot_pop_up.h"
 #include "game/level/popup_steps.h"
 #include "game/state/game_manager.h"
+#include "game/state/counts.h"
 #include "game/state/pref_keys.h"
 #include "game/state/sound_manager.h"
 
@@ -60,7 +61,7 @@ void CharacterControllerScript::ShowCompletionPopUp() {
 
     // The run's coins count into the total here, once, whatever the player presses later.
     const int before = engine::Prefs::GetInt(keys::TotalCoins);
-    const int total = before + coins;
+    const int total = SaturatingAdd(before, coins);
     engine::Prefs::SetInt(keys::TotalCoins, total);
     if (auto* popup = completionPopUp.get()) {
         popup->SetResults(GameManager::selectedStage + 1, GameManager::currentlevelNum + 1, score, coins,
