@@ -44,6 +44,10 @@ void CompletionPopUp::SetResults(int stageNumber, int levelNumber, int score, in
     Write(totalText, std::to_string(totalCoins));
 }
 
+void CompletionPopUp::ShowTotal(int totalCoins) {
+    Write(totalText, std::to_string(totalCoins));
+}
+
 void CompletionPopUp::Show() {
     gameObject().SetActive(true);
 }

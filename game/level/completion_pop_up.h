@@ -44,6 +44,8 @@ class CompletionPopUp : public engine::Component {
 
     /// Fills the texts with the run's results (numbers in decimal).
     void SetResults(int stageNumber, int levelNumber, int score, int coins, int totalCoins);
+    /// Shows `totalCoins` as the coin total (the balance after a purchase in the level's store).
+    void ShowTotal(int totalCoins);
     /// Activates the popup.
     void Show();
     /// Makes the three result buttons pressable, or not.

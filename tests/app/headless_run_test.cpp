@@ -350,7 +350,8 @@ TEST_F(HeadlessRunTest, ALevelUpAtTheFinishAnnouncesTheCharacterItUnlocksAndWait
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
     fs::path report = dir / "r.json";
     RunResult r =
-        Game("--headless --level 1-1 --frames 2400 --pref Experience=0.8 --pref ExperienceLevel=2 --input " +
+        Game("--headless --level 1-1 --frames 2400 --pref Experience=0.8 --pref ExperienceLevel=2 "
+             "--pref 'Lucky Blast=0' --input " +  // level 1's unlock, had on the way to level 2
              Q(input) + " --report " + Q(report) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json results = LevelSection(report)["results"];
