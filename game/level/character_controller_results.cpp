@@ -89,7 +89,8 @@ void CharacterControllerScript::ShowCompletionPopUp() {
         popup->Show();
         ExperienceBar* bar = popup->experienceBar.get();
         if (!bar) return;
-        engine::Tween::MoveLocal(bar->gameObject(), AtY(bar->gameObject(), -286), GameManager::gameSpeed)
+        engine::Tween::MoveLocal(bar->gameObject(), AtY(bar->gameObject(), popup->experienceBarShownY),
+                                 GameManager::gameSpeed)
             .OnComplete([self, barRef = bar->SelfRef<ExperienceBar>()] {
                 if (auto* controller = self.get(); controller && barRef) controller->GetExperience(*barRef);
             });

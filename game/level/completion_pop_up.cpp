@@ -20,6 +20,7 @@ BRAMBLE_COMPONENT(CompletionPopUp) {
         .Field("stageText", &C::stageText)
         .Field("levelText", &C::levelText)
         .Field("experienceBar", &C::experienceBar)
+        .Field("experienceBarShownY", &C::experienceBarShownY)
         .Field("starGroup", &C::starGroup)
         .Field("stars", &C::stars)
         .Field("banner", &C::banner)

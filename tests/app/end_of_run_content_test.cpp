@@ -19,6 +19,7 @@
 #include "engine/prefs/preference_store.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/completion_pop_up.h"
@@ -282,6 +283,45 @@ TEST_F(EndOfRunContentTest, TheAnnouncementsAndTheHoneyPotSummarySayWhatAPlayerR
         game::HoneyPotPopUp& popup = *Controller().honeyPotPopUp;
         ASSERT_TRUE(PlayUntil([&] { return popup.summary->transform().LocalScale().x >= 1; }, 300));
         EXPECT_EQ(popup.summary->GetComponent<engine::Text>()->text, p.summary);
+    }
+}
+
+// The canvas rectangle of `o` as drawn now.
+engine::Rect Bounds(const engine::GameObject& o) {
+    return engine::LayoutOf(o.transform()).CanvasBounds();
+}
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+bool Apart(const engine::Rect& a, const engine::Rect& b) {
+    return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+}
+
+TEST_F(EndOfRunContentTest, TheResultsPanelsCoverTheStageLineAndTheBarStandsOnThePaper) {
+    Open(kInputs / "1-1-finish.json", NearTheHoneybee());
+    ASSERT_TRUE(PlayUntil([] { return Results().value("score", 0) > 0; }));
+    auto& popup = *Controller().completionPopUp;
+    // The bar, once in place: inside the popup's wooden frame (about 40 px wide).
+    ASSERT_TRUE(PlayUntil([&] { return Results().contains("experienceGain"); }, 120));
+    engine::Rect paper = Bounds(popup.gameObject());
+    paper = {paper.x + 40, paper.y + 40, paper.w - 80, paper.h - 80};
+    for (engine::GameObject* part : {&popup.experienceBar->gameObject(), popup.experienceBar->badge.get()})
+        EXPECT_TRUE(Inside(Bounds(*part), paper)) << part->name;
+    // The stage and level lines are under the announcement, or clear of it, never cut by its edge.
+    ASSERT_TRUE(PlayUntil([] { return AnnouncementWaits(); }, 1200));
+    const engine::GameObject& honeybee = Object("HUD/Unlocks/Honeybee");
+    for (const auto* line : {popup.stageText.get(), popup.levelText.get()}) {
+        const engine::Rect r = Bounds(line->gameObject());
+        EXPECT_TRUE(Inside(r, Bounds(honeybee)) || Apart(r, Bounds(honeybee))) << line->text;
+    }
+    // And the same under the honey pots.
+    Click("HUD/Unlocks/Skip Button");
+    auto& pots = *Controller().honeyPotPopUp;
+    ASSERT_TRUE(PlayUntil([&] { return pots.summary->transform().LocalScale().x >= 1; }, 600));
+    for (const auto* line : {popup.stageText.get(), popup.levelText.get()}) {
+        const engine::Rect r = Bounds(line->gameObject());
+        EXPECT_TRUE(Inside(r, Bounds(pots.gameObject())) || Apart(r, Bounds(pots.gameObject()))) << line->text;
     }
 }
 
