@@ -120,10 +120,11 @@ void CharacterControllerScript::WaitForTime1() {
 void CharacterControllerScript::ShowHoneyPotPopUp() {
     // The pots found in the run, always in the order yellow, blue, red: as the save took them
     // (it clears the game-wide flags), or the flags while nothing is saved yet.
-    const std::array<bool, 3> found =
-        resultSaved_ ? runPots_
-                     : std::array<bool, 3>{GameManager::yellowHoneyPotFoundInLevel,
-                                           GameManager::blueHoneyPotFoundInLevel, GameManager::redHoneyPotFoundInLevel};
+    const std::array<bool, 3> found = resultSaved_
+                                          ? runPots_
+                                          : std::array<bool, 3>{GameManager::yellowHoneyPotFoundInLevel,
+                                                                GameManager::blueHoneyPotFoundInLevel,
+                                                                GameManager::redHoneyPotFoundInLevel};
     std::vector<int> order;
     for (int pot = 0; pot < 3; ++pot)
         if (found[static_cast<size_t>(pot)]) order.push_back(pot);

@@ -361,10 +361,10 @@ class CharacterControllerScript : public engine::Component {
     engine::Ref<CharacterScript> currentScript_;
     int starsTaken_ = 0, honeyPotsTaken_ = 0, powerUpsTaken_ = 0;
     bool runStarted_ = false;
-    bool resultRecorded_ = false;  // a result button or game-over button has been pressed
-    bool resultSaved_ = false;     // the run's result is in the save file and the preferences
-    std::array<bool, 3> runPots_{};  // the honey pots the run found (yellow, blue, red), once saved
-    int stageKeyBefore_ = 0;         // the stage key before the run's result was kept
+    bool resultRecorded_ = false;       // a result button or game-over button has been pressed
+    bool resultSaved_ = false;          // the run's result is in the save file and the preferences
+    std::array<bool, 3> runPots_{};     // the honey pots the run found (yellow, blue, red), once saved
+    int stageKeyBefore_ = 0;            // the stage key before the run's result was kept
     std::vector<int> announcedLevels_;  // experience levels whose unlock this scene announced
 };
 

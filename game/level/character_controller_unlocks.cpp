@@ -85,7 +85,8 @@ bool CharacterControllerScript::OnRecord(const LevelUnlock& unlock) const {
     if (!engine::Prefs::HasKey(key) || engine::Prefs::GetInt(key) < unlock.index) return false;
     // A speed-boost colour is owned by its own key, written with the announcement.
     if (unlock.object->name == "SpeedBoost")
-        if (auto sprite = At(&speedBoostSprite, unlock.index)) return engine::Prefs::GetInt(sprite->name) == 1;
+        if (auto sprite = At(&speedBoostSprite, unlock.index))
+            return engine::Prefs::GetInt(sprite->name) == 1;
     return true;
 }
 
@@ -95,7 +96,8 @@ int CharacterControllerScript::FirstUnlockDue() const {
     // Level 0 is where every player starts; what it holds is no unlock.
     const int reached = engine::Prefs::GetInt(keys::ExperienceLevel);
     for (int level = 1; level <= reached; ++level) {
-        if (std::find(announcedLevels_.begin(), announcedLevels_.end(), level) != announcedLevels_.end()) continue;
+        if (std::find(announcedLevels_.begin(), announcedLevels_.end(), level) != announcedLevels_.end())
+            continue;
         const LevelUnlock unlock = UnlockOf(level);
         if (unlock.object && !OnRecord(unlock)) return level;
     }

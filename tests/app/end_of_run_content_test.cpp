@@ -148,8 +148,10 @@ TEST_F(EndOfRunContentTest, AnUnlockWhoseLevelUpWasCutShortAtAnyStepComesAtTheNe
          [&] { return level() == 2 && engine::Prefs::GetFloat("Experience") >= 1 && bar()->Fill() > 0.95f; }},
         {"while the badge pulses at the new level",
          [&] { return level() == 3 && bar()->badge->transform().LocalScale().x > 1.1f; }},
-        {"while the rest of the gain fills", [&] { return level() == 3 && popUps() == 0 && bar()->Fill() > 0.2f; }},
-        {"while the level-up popup opens", [&] { return popUps() == 1 && panelScale() > 0.2f && panelScale() < 0.9f; }},
+        {"while the rest of the gain fills",
+         [&] { return level() == 3 && popUps() == 0 && bar()->Fill() > 0.2f; }},
+        {"while the level-up popup opens",
+         [&] { return popUps() == 1 && panelScale() > 0.2f && panelScale() < 0.9f; }},
         {"while the level-up popup shows", [&] { return popUps() == 1 && panelScale() >= 1; }},
         {"while the announcement waits for a button", [] { return AnnouncementWaits(); }},
     };
@@ -216,10 +218,13 @@ TEST_F(EndOfRunContentTest, AfterAPurchaseInTheLevelsStoreThePopupShowsTheBalanc
     };
     // The failed run covers a fifth of the level: little experience, enough from 0.95 of a bar.
     InputUpTo(kInputs / "1-1-fail-replay.json", 1600, inputs / "fail.json");
-    const Case cases[] = {{"results", kInputs / "1-1-finish.json", 0.9f}, {"game over", inputs / "fail.json", 0.95f}};
+    const Case cases[] = {{"results", kInputs / "1-1-finish.json", 0.9f},
+                          {"game over", inputs / "fail.json", 0.95f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);
-        Open(c.input, {{"ExperienceLevel", 2}, {"Experience", c.experience}, {"Lucky Blast", 0}, {"TotalCoins", 5000}});
+        Open(
+            c.input,
+            {{"ExperienceLevel", 2}, {"Experience", c.experience}, {"Lucky Blast", 0}, {"TotalCoins", 5000}});
         ASSERT_TRUE(PlayUntil([] { return AnnouncementWaits(); }, 6000)) << Results().dump();
         const int counted = engine::Prefs::GetInt("TotalCoins");  // the run's coins are in
         EXPECT_GT(counted, 5000);
@@ -228,7 +233,8 @@ TEST_F(EndOfRunContentTest, AfterAPurchaseInTheLevelsStoreThePopupShowsTheBalanc
         int frames = 0;
         PlayUntil([&] { return ++frames > 30; });  // the store opens and shows the balance
         // The Honeybee, just unlocked, is bought.
-        ASSERT_NO_FATAL_FAILURE(Click("HUD/Store/Board/Characters List/Viewport/Content/Honeybee/Parts/Honeybee Buy"));
+        ASSERT_NO_FATAL_FAILURE(
+            Click("HUD/Store/Board/Characters List/Viewport/Content/Honeybee/Parts/Honeybee Buy"));
         const int balance = engine::Prefs::GetInt("TotalCoins");
         EXPECT_LT(balance, counted);
         EXPECT_EQ(engine::Prefs::GetInt("Honeybee Buy"), 1);  // bought
@@ -321,7 +327,8 @@ TEST_F(EndOfRunContentTest, TheResultsPanelsCoverTheStageLineAndTheBarStandsOnTh
     ASSERT_TRUE(PlayUntil([&] { return pots.summary->transform().LocalScale().x >= 1; }, 600));
     for (const auto* line : {popup.stageText.get(), popup.levelText.get()}) {
         const engine::Rect r = Bounds(line->gameObject());
-        EXPECT_TRUE(Inside(r, Bounds(pots.gameObject())) || Apart(r, Bounds(pots.gameObject()))) << line->text;
+        EXPECT_TRUE(Inside(r, Bounds(pots.gameObject())) || Apart(r, Bounds(pots.gameObject())))
+            << line->text;
     }
 }
 

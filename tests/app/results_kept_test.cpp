@@ -43,8 +43,8 @@ bool PlayAndEnd(const fs::path& data, long long frame, int signal, const fs::pat
     if (::pipe(frames) != 0) return false;
     const std::string fpsLog = "/dev/fd/" + std::to_string(frames[1]);
     const std::string input = (kInputs / "1-1-finish.json").string();
-    std::vector<std::string> args = {BRAMBLE_EXE, "--headless", "--level",   "1-1",       "--input",
-                                     input,       "--seed",     "5",         "--frames",  "200000",
+    std::vector<std::string> args = {BRAMBLE_EXE,  "--headless",  "--level",   "1-1",      "--input",
+                                     input,        "--seed",      "5",         "--frames", "200000",
                                      "--data-dir", data.string(), "--fps-log", fpsLog};
     const pid_t child = ::fork();
     if (child == 0) {
@@ -101,8 +101,8 @@ nlohmann::json LevelSelectionOnTheNextStart(const fs::path& data, const fs::path
     events.push_back({{"frame", 560}, {"event", "pointerDown"}, {"x", 550}, {"y", 470}});  // Hills
     events.push_back({{"frame", 562}, {"event", "pointerUp"}});
     std::ofstream(input) << events.dump();
-    RunResult r = Game("--headless --network none --frames 1100 --input " + Q(input) + " --report " + Q(report) +
-                       " --data-dir " + Q(data));
+    RunResult r = Game("--headless --network none --frames 1100 --input " + Q(input) + " --report " +
+                       Q(report) + " --data-dir " + Q(data));
     EXPECT_EQ(r.code, 0) << r.errors;
     nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
     EXPECT_EQ(j["scene"], "3. Vizar Ezev Level Scene Selection Scene");
@@ -136,8 +136,8 @@ TEST(ResultsKept, AQuitSigtermOrSigkillAtTheResultsKeepsTheStarsThePotsAndTheOpe
         if (c.signal == 0) {
             FinishAndQuitAt(c.frame, temp / "quit.json");
             const fs::path report = temp / "r.json";
-            RunResult r = Game("--headless --level 1-1 --seed 5 --input " + Q(temp / "quit.json") + " --report " +
-                               Q(report) + " --data-dir " + Q(data));
+            RunResult r = Game("--headless --level 1-1 --seed 5 --input " + Q(temp / "quit.json") +
+                               " --report " + Q(report) + " --data-dir " + Q(data));
             ASSERT_EQ(r.code, 0) << r.errors;
             nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
             EXPECT_EQ(j["frames"], c.frame + 1);  // the frame the quit came in is the last one played
