@@ -362,7 +362,9 @@ bool Tick(Play& p) {
             p.finalScore = results->value("score", 0);
             p.starsAwarded =
                 game::CharacterControllerScript::StarsFor(p.finalScore, results->value("referenceScore", 0));
-            p.potsFound = PotsFound();
+            // The results keep the run at once, which clears the game-wide honey-pot flags: the
+            // pots found are the ones the results report.
+            p.potsFound = results->value("potsFound", PotsFound());
             return false;
         }
         if (!going || frame - p.finishFrame > 1200) {
@@ -412,7 +414,7 @@ Report Read(Play& p) {
     r.score = level.value("score", 0);
     r.coins = level.value("coins", 0);
     r.distance = level.value("distance", 0.0f);
-    r.pots = PotsFound();
+    r.pots = p.outcome == kComplete ? p.potsFound : PotsFound();
     r.held = p.held;
     r.finalScore = p.finalScore;
     r.starsAwarded = p.starsAwarded;

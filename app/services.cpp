@@ -107,7 +107,7 @@ bool Services::RunIsOver(long long frame) {
         // run ends a second after they can be pressed; a press leaves the scene (or a minute is up).
         auto results = level->find("results");
         bool ready = results != level->end() && results->value("buttonsInteractable", false) &&
-                     !results->value("saved", false);
+                     !results->value("buttonPressed", false);
         if (ready && script_.Remaining() == 0) {
             if (readyFrame_ < 0) readyFrame_ = frame;
             return frame - readyFrame_ >= 60;

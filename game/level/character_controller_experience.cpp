@@ -156,16 +156,11 @@ void CharacterControllerScript::LevelUp() {
 }
 
 engine::Task CharacterControllerScript::CheckList() {
-    // 1-2. Characters before items, at most one unlock per level-up.
-    const int e = engine::Prefs::GetInt(keys::ExperienceLevel);
-    bool matched = false;
-    if (CheckCharacterList(e)) {
-        matched = true;
-        co_await engine::WaitForSeconds{2};
-    } else if (CheckItemList(e)) {
-        matched = true;
-        co_await engine::WaitForSeconds{2};
-    }
+    // 1-2. Every level reached whose unlock is not written yet, not only the last: a run with two
+    // level-ups, or one cut short before its unlock, loses none. Characters before items, at most
+    // one unlock per level; each is written as it is announced.
+    const bool matched = FirstUnlockDue() >= 0;
+    if (matched) co_await engine::WaitForSeconds{2};
 
     auto self = SelfRef<CharacterControllerScript>();
     // 5-6. After the popup closed: the announcement, or back to the results or the game over.
@@ -173,9 +168,8 @@ engine::Task CharacterControllerScript::CheckList() {
         auto* c = self.get();
         if (!c) return;
         if (auto* ps = c->levelUpPopUp ? c->levelUpPopUp->effect.get() : nullptr) ps->Stop();
-        if (matched && c->unlockedItem)
-            c->UnlockItem(*c->unlockedItem, c->yArea);
-        else if (c->gameComplete)
+        if (matched && c->AnnounceDueUnlock()) return;
+        if (c->gameComplete)
             c->Invoke("ShowHoneyPotPopUp", 2);  // so the pots found are always revealed
         else
             c->ActivateButtons();

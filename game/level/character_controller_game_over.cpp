@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "game/ads/mob_ads_network.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/completion_pop_up.h"
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
 #include "game/level/popup_steps.h"
@@ -62,6 +63,8 @@ void CharacterControllerScript::ShowGameOverPopUp() {
     nlohmann::json& results = Results();
     results["totalCoinsBefore"] = before;
     results["totalCoins"] = total;
+    // The honey pots found before the failure are kept at once, before the popup shows.
+    SaveFailedRun();
     UpdateReport();
 
     // The level is covered; then the experience fills on the popup's own bar, or, when the run
@@ -89,6 +92,9 @@ void CharacterControllerScript::ShowGameOverPopUp() {
 void CharacterControllerScript::ActivateButtons() {
     GameOverPopUp* popup = gameOverPopUp.get();
     if (!popup) return;
+    // An unlock of a level reached in an earlier run that was cut short comes first; its Skip
+    // comes back here.
+    if (AnnounceDueUnlock()) return;
     if (hasLeveledUp) {
         // The popup's own bar shows the new level and the remainder without animation.
         popup->Show();
@@ -118,11 +124,9 @@ void CharacterControllerScript::ActivateButtons() {
         }
 }
 
-void CharacterControllerScript::DeactivateButtons() {
-    if (resultRecorded_) return;  // only the first press counts
-    resultRecorded_ = true;
-    if (auto* popup = gameOverPopUp.get()) popup->SetButtonsInteractable(false);
-    if (auto* music = BackgroundMusic()) music->pitch = 1;
+void CharacterControllerScript::SaveFailedRun() {
+    if (resultSaved_) return;
+    resultSaved_ = true;
     GameManager::allHoneyPotFoundInLevel = false;
     GameManager::starsObtainedInLevel = 0;
     // No stars in the game-wide state: the save keeps the level's stars, and the honey pots found
@@ -136,6 +140,15 @@ void CharacterControllerScript::DeactivateButtons() {
     Results()["saved"] = true;
 }
 
+void CharacterControllerScript::DeactivateButtons() {
+    if (resultRecorded_) return;  // only the first press counts
+    resultRecorded_ = true;
+    if (auto* popup = gameOverPopUp.get()) popup->SetButtonsInteractable(false);
+    if (auto* music = BackgroundMusic()) music->pitch = 1;
+    if (!resultSaved_) SaveFailedRun();
+    Results()["buttonPressed"] = true;
+}
+
 void CharacterControllerScript::SkipButtonPressed() {
     SetActive(storeButton.get(), false);
     SetActive(skipButton.get(), false);
@@ -146,7 +159,10 @@ void CharacterControllerScript::SkipButtonPressed() {
     }
     engine::Tween::Scale(*unlockedItem, 0, GameManager::gameSpeed)
         .OnComplete([self = SelfRef<CharacterControllerScript>()] {
-            if (auto* c = self.get()) c->ResumeAfterAnnouncement();
+            auto* c = self.get();
+            if (!c) return;
+            // The next unlock due, when one run brought several; then the flow resumes.
+            if (!c->AnnounceDueUnlock()) c->ResumeAfterAnnouncement();
         });
 }
 
@@ -217,6 +233,14 @@ engine::Task CharacterControllerScript::ShowStore() {
 
 void CharacterControllerScript::StoreClosed() {
     SetActive(store.get(), false);
+    // What the store spent (or gave) is in the balance: the popup's total shows it, not the total
+    // it showed before the store.
+    const int balance = engine::Prefs::GetInt(keys::TotalCoins);
+    if (gameComplete) {
+        if (auto* popup = completionPopUp.get()) popup->ShowTotal(balance);
+    } else if (auto* popup = gameOverPopUp.get()) {
+        popup->ShowTotal(balance);
+    }
     Results()["store"] = "closed";
     SkipButtonPressed();
 }

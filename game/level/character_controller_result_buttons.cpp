@@ -1,11 +1,13 @@
-// The end of the results: the banner, the all-stars badge and the result buttons, and what a
-// button press records (stars, first completion, the save file) before the scene changes.
+// The end of the results: the run's result kept as soon as it is decided (stars, honey pots,
+// first completion, the save file), the banner, the all-stars badge and the result buttons, which
+// then only move on.
 #include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/core/run_report.h"
 #include "engine/fx/particle_system.h"
 #include "engine/prefs/prefs.h"
@@ -38,25 +40,15 @@ void SaveStage(int stage) {
     }
 }
 
-// The opening of the next stage at the first finish of a stage's last level: its open flag is
-// set and written, while its stars and honey pots stay as they are.
-void OpenNextStage() {
-    const int next = GameManager::selectedStage + 1;
+// Opens the stage after `stage` in the game-wide state and in its record, so that the next save
+// writes its open flag in the same file as the result that opened it.
+void OpenNextStage(int stage) {
+    const int next = stage + 1;
     if (next < 0 || static_cast<size_t>(next) >= GameManager::isStageActive.size()) return;
     GameManager::isStageActive[static_cast<size_t>(next)] = true;
-    // The save copies the run's stars and pots into the record it is given: hold them back so
-    // that the next stage's record only gains its open flag, and give them back for the result.
-    const int stars = GameManager::starsObtainedInLevel;
-    const bool yellow = GameManager::yellowHoneyPotFoundInLevel, blue = GameManager::blueHoneyPotFoundInLevel,
-               red = GameManager::redHoneyPotFoundInLevel;
-    GameManager::starsObtainedInLevel = 0;
-    GameManager::yellowHoneyPotFoundInLevel = GameManager::blueHoneyPotFoundInLevel =
-        GameManager::redHoneyPotFoundInLevel = false;
-    SaveStage(next);
-    GameManager::starsObtainedInLevel = stars;
-    GameManager::yellowHoneyPotFoundInLevel = yellow;
-    GameManager::blueHoneyPotFoundInLevel = blue;
-    GameManager::redHoneyPotFoundInLevel = red;
+    if (FileSaveAndLoad::myStageData.empty()) FileSaveAndLoad{}.InitilizeArray();
+    if (static_cast<size_t>(next) < FileSaveAndLoad::myStageData.size())
+        FileSaveAndLoad::myStageData[static_cast<size_t>(next)].currentStageActive = true;
 }
 
 }  // namespace
@@ -66,18 +58,17 @@ void CharacterControllerScript::FinishPopUp(CompletionPopUp& tmp) {
     std::shared_ptr<engine::AudioClip> sound;
     engine::ParticleSystem* effect = nullptr;
     std::string banner = "level";
+    // The stage key as it was before this run's result was kept (which marks a first finish).
+    if (!resultSaved_) SaveCompletedRun();
     if (GameManager::currentlevelNum != GameManager::totalNumberOfLevels - 1) {
         sound = stageCompleteSound;
     } else {
-        const int finished = engine::Prefs::GetInt(GameManager::stage);
+        const int finished = stageKeyBefore_;
         if (finished == 0) {
             if (tmp.banner) tmp.banner->sprite = stageCompleteSprite;
             sound = endCompleteSound;
             effect = stageCompletePS.get();
             banner = "stage";
-            // From now on the stage counts as finished, and the next stage is open.
-            engine::Prefs::SetInt(GameManager::stage, 1);
-            OpenNextStage();
         } else if (finished == 1) {
             if (tmp.banner) tmp.banner->sprite = levelCompleteSprite;
             sound = stageCompleteSound;
@@ -149,18 +140,42 @@ void CharacterControllerScript::FinishPopUp(CompletionPopUp& tmp) {
         afterBanner();
 }
 
+void CharacterControllerScript::SaveCompletedRun() {
+    if (resultSaved_) return;
+    resultSaved_ = true;
+    // The reveal shows the pots found in the run; the save clears the game-wide flags.
+    runPots_ = {GameManager::yellowHoneyPotFoundInLevel, GameManager::blueHoneyPotFoundInLevel,
+                GameManager::redHoneyPotFoundInLevel};
+    const int stars = StarsFor(score, totalScore);
+    const bool lastLevel = GameManager::currentlevelNum == GameManager::totalNumberOfLevels - 1;
+    stageKeyBefore_ = lastLevel ? engine::Prefs::GetInt(GameManager::stage) : 0;
+    // The file first: the stars, the pots and, at a stage's first finish, the next stage's open
+    // flag go in one write. The preference keys follow: a run cut between the two finds its level
+    // not yet counted and counts it at its next finish, while a next stage already marked as
+    // opened is always open in the file.
+    GameManager::starsObtainedInLevel = stars;
+    if (lastLevel && stageKeyBefore_ == 0) OpenNextStage(GameManager::selectedStage);
+    SaveStage(GameManager::selectedStage);
+    if (lastLevel && stageKeyBefore_ == 0) engine::Prefs::SetInt(GameManager::stage, 1);
+    UpdateInfo();
+    Results()["saved"] = true;
+    engine::Log::Info("Result of level " + std::to_string(GameManager::selectedStage + 1) + "-" +
+                      std::to_string(GameManager::currentlevelNum + 1) + " kept: " + std::to_string(stars) +
+                      " stars, " + std::to_string(int(runPots_[0]) + int(runPots_[1]) + int(runPots_[2])) +
+                      " honey pots");
+}
+
 void CharacterControllerScript::CompletionPopUpButtonPressed() {
-    // Only the first press counts: the buttons lock at once.
+    // Only the first press counts: the buttons lock at once. The result was kept when it was
+    // decided; the press only moves on.
     if (resultRecorded_) return;
     resultRecorded_ = true;
     if (auto* popup = completionPopUp.get()) popup->SetButtonsInteractable(false);
-    UpdateInfo();
-    SaveStage(GameManager::selectedStage);
-    Results()["saved"] = true;
+    if (!resultSaved_) SaveCompletedRun();
+    Results()["buttonPressed"] = true;
 }
 
 void CharacterControllerScript::UpdateInfo() {
-    GameManager::starsObtainedInLevel = starCount;
     if (!levelMapObject) return;
     // A level's first completion marks it and opens the next level of the stage.
     const std::string& levelKey = levelMapObject->name;

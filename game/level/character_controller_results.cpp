@@ -2,6 +2,7 @@
 // and the experience bar fills (character_controller_experience.cpp), the honey pots found are
 // revealed, the stars are awarded against the level's reference score, and the banner, the
 // all-stars badge and the result buttons appear.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ void CharacterControllerScript::ShowCompletionPopUp() {
     results["totalCoinsBefore"] = before;
     results["totalCoins"] = total;
     results["starsAwarded"] = 0;
+    // The result is decided here: it is kept before the popup shows any of it, so a game closed
+    // or killed during the results keeps the stars, the honey pots and the level opened.
+    SaveCompletedRun();
+    results["potsFound"] = int(runPots_[0]) + int(runPots_[1]) + int(runPots_[2]);
     UpdateReport();
 
     // Dim, open the popup, slide the bar in, fill it.
@@ -87,7 +92,8 @@ void CharacterControllerScript::ShowCompletionPopUp() {
         popup->Show();
         ExperienceBar* bar = popup->experienceBar.get();
         if (!bar) return;
-        engine::Tween::MoveLocal(bar->gameObject(), AtY(bar->gameObject(), -286), GameManager::gameSpeed)
+        engine::Tween::MoveLocal(bar->gameObject(), AtY(bar->gameObject(), popup->experienceBarShownY),
+                                 GameManager::gameSpeed)
             .OnComplete([self, barRef = bar->SelfRef<ExperienceBar>()] {
                 if (auto* controller = self.get(); controller && barRef) controller->GetExperience(*barRef);
             });
@@ -97,12 +103,16 @@ void CharacterControllerScript::ShowCompletionPopUp() {
 void CharacterControllerScript::WaitForTime() {
     ExperienceBar* bar = completionPopUp ? completionPopUp->experienceBar.get() : nullptr;
     if (!bar) {
-        Invoke("ShowHoneyPotPopUp", 1);
+        if (!AnnounceDueUnlock()) Invoke("ShowHoneyPotPopUp", 1);
         return;
     }
     engine::Tween::MoveLocal(bar->gameObject(), AtY(bar->gameObject(), -528), GameManager::gameSpeed)
         .OnComplete([self = SelfRef<CharacterControllerScript>()] {
-            if (auto* c = self.get()) c->Invoke("ShowHoneyPotPopUp", 1);
+            auto* c = self.get();
+            if (!c) return;
+            // An unlock of a level reached in an earlier run that was cut short comes now; its
+            // Skip resumes with the honey pots.
+            if (!c->AnnounceDueUnlock()) c->Invoke("ShowHoneyPotPopUp", 1);
         });
 }
 
@@ -111,11 +121,16 @@ void CharacterControllerScript::WaitForTime1() {
 }
 
 void CharacterControllerScript::ShowHoneyPotPopUp() {
-    // The pots found in the run, always in the order yellow, blue, red.
+    // The pots found in the run, always in the order yellow, blue, red: as the save took them
+    // (it clears the game-wide flags), or the flags while nothing is saved yet.
+    const std::array<bool, 3> found = resultSaved_
+                                          ? runPots_
+                                          : std::array<bool, 3>{GameManager::yellowHoneyPotFoundInLevel,
+                                                                GameManager::blueHoneyPotFoundInLevel,
+                                                                GameManager::redHoneyPotFoundInLevel};
     std::vector<int> order;
-    if (GameManager::yellowHoneyPotFoundInLevel) order.push_back(0);
-    if (GameManager::blueHoneyPotFoundInLevel) order.push_back(1);
-    if (GameManager::redHoneyPotFoundInLevel) order.push_back(2);
+    for (int pot = 0; pot < 3; ++pot)
+        if (found[static_cast<size_t>(pot)]) order.push_back(pot);
     Results()["potsFound"] = order.size();
     if (order.empty() || !honeyPotPopUp) {
         ProceedToNextScreen();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -239,9 +240,13 @@ class CharacterControllerScript : public engine::Component {
     static int StarsFor(int score, int referenceScore);
 
     // ---- Result buttons (character_controller_result_buttons.cpp) ----
-    /// Every result button: records the result once and saves the stage file.
+    /// Keeps a completed run's whole result as soon as the run ends, before the results show it:
+    /// the stars its score earns and the honey pots found (the save file), the level's first
+    /// completion and, at a stage's first finish, the next stage. Once per run.
+    void SaveCompletedRun();
+    /// Every result button: locks the buttons (the result is already kept).
     void CompletionPopUpButtonPressed();
-    /// Writes the stars and, at a level's first completion, the completion keys.
+    /// At a level's first completion, writes the completion keys.
     void UpdateInfo();
     /// The replay button: the next level start plays the same level again.
     void ReplayPressed();
@@ -273,7 +278,9 @@ class CharacterControllerScript : public engine::Component {
     void ShowGameOverPopUp();
     /// Fades the game-over buttons in and makes them pressable.
     void ActivateButtons();
-    /// The game-over buttons: records the failed run and saves.
+    /// Keeps a failed run's honey pots in the save file as soon as the run ends. Once per run.
+    void SaveFailedRun();
+    /// The game-over buttons: lock and give the music back its pitch (the run is already kept).
     void DeactivateButtons();
     /// Closes the unlock announcement and resumes the results or the game-over popup.
     void SkipButtonPressed();
@@ -310,6 +317,22 @@ class CharacterControllerScript : public engine::Component {
     static engine::Ref<engine::GameObject> FindPlayer();
 
   private:
+    /// The unlock one experience level brings (no object when it brings none).
+    struct LevelUnlock {
+        engine::GameObject* object = nullptr;  ///< the entry's announcement, named by its key
+        int index = 0;                         ///< the matched threshold's place: the item level
+        bool character = false;                ///< from the character table
+    };
+    /// The first character whose threshold is `level`, else the first item level.
+    LevelUnlock UnlockOf(int level) const;
+    /// The unlock's keys are written (a character unlocked, the family at this item level or higher).
+    bool OnRecord(const LevelUnlock& unlock) const;
+    /// The lowest experience level reached (1 up to the stored one) whose unlock is not written
+    /// yet and was not announced in this scene; -1 when there is none.
+    int FirstUnlockDue() const;
+    /// Writes and announces the first unlock due; false when none is.
+    bool AnnounceDueUnlock();
+
     void UpdateReport();
     /// Adds the time bonus to the character's running score.
     void KeepBonus(int bonus);
@@ -338,7 +361,11 @@ class CharacterControllerScript : public engine::Component {
     engine::Ref<CharacterScript> currentScript_;
     int starsTaken_ = 0, honeyPotsTaken_ = 0, powerUpsTaken_ = 0;
     bool runStarted_ = false;
-    bool resultRecorded_ = false;  // a result button or game-over button has been pressed
+    bool resultRecorded_ = false;       // a result button or game-over button has been pressed
+    bool resultSaved_ = false;          // the run's result is in the save file and the preferences
+    std::array<bool, 3> runPots_{};     // the honey pots the run found (yellow, blue, red), once saved
+    int stageKeyBefore_ = 0;            // the stage key before the run's result was kept
+    std::vector<int> announcedLevels_;  // experience levels whose unlock this scene announced
 };
 
 }  // namespace game

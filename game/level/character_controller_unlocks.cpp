@@ -1,5 +1,6 @@
 // Unlocks at a new experience level: the search of the character and item tables and the
 // announcement in one of its four layouts.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/level/popup_steps.h"
 #include "game/level/unlock_announcement.h"
 #include "game/state/game_manager.h"
+#include "game/state/pref_keys.h"
 
 namespace game {
 
@@ -54,13 +56,65 @@ bool CharacterControllerScript::CheckItemList(int exp) {
     for (auto& entry : itemArray.itemData)
         for (size_t j = 0; j < entry.experienceData.size(); ++j)
             if (entry.experienceData[j].requiredExperience == exp && entry.mainObject) {
-                // The family's key holds the highest item level unlocked: the threshold's place.
-                engine::Prefs::SetInt(entry.mainObject->name, static_cast<int>(j));
+                // The family's key holds the highest item level unlocked: the threshold's place
+                // (never lowered by an earlier level's unlock that comes late).
+                const std::string& key = entry.mainObject->name;
+                const int held = engine::Prefs::HasKey(key) ? engine::Prefs::GetInt(key) : -1;
+                if (static_cast<int>(j) > held) engine::Prefs::SetInt(key, static_cast<int>(j));
                 yArea = static_cast<int>(j);
                 unlockedItem = entry.mainObject;
                 return true;
             }
     return false;
+}
+
+CharacterControllerScript::LevelUnlock CharacterControllerScript::UnlockOf(int level) const {
+    // Characters before items, the first match of each table: at most one unlock per level.
+    for (const auto& entry : characterArray.characterData)
+        for (size_t j = 0; j < entry.experienceData.size(); ++j)
+            if (entry.experienceData[j].requiredExperience == level && entry.mainObject)
+                return {entry.mainObject.get(), static_cast<int>(j), true};
+    for (const auto& entry : itemArray.itemData)
+        for (size_t j = 0; j < entry.experienceData.size(); ++j)
+            if (entry.experienceData[j].requiredExperience == level && entry.mainObject)
+                return {entry.mainObject.get(), static_cast<int>(j), false};
+    return {};
+}
+
+bool CharacterControllerScript::OnRecord(const LevelUnlock& unlock) const {
+    const std::string& key = unlock.object->name;
+    if (unlock.character) return engine::Prefs::GetInt(key) == 1;
+    if (!engine::Prefs::HasKey(key) || engine::Prefs::GetInt(key) < unlock.index) return false;
+    // A speed-boost colour is owned by its own key, written with the announcement.
+    if (unlock.object->name == "SpeedBoost")
+        if (auto sprite = At(&speedBoostSprite, unlock.index))
+            return engine::Prefs::GetInt(sprite->name) == 1;
+    return true;
+}
+
+int CharacterControllerScript::FirstUnlockDue() const {
+    // Every level reached counts, not only the last one of a run: a level-up whose run was cut
+    // short (closed during the fill, or between the level's write and its unlock) unlocks here.
+    // Level 0 is where every player starts; what it holds is no unlock.
+    const int reached = engine::Prefs::GetInt(keys::ExperienceLevel);
+    for (int level = 1; level <= reached; ++level) {
+        if (std::find(announcedLevels_.begin(), announcedLevels_.end(), level) != announcedLevels_.end())
+            continue;
+        const LevelUnlock unlock = UnlockOf(level);
+        if (unlock.object && !OnRecord(unlock)) return level;
+    }
+    return -1;
+}
+
+bool CharacterControllerScript::AnnounceDueUnlock() {
+    const int level = FirstUnlockDue();
+    if (level < 0) return false;
+    // Once per level and scene, even when the store cannot keep the unlock.
+    announcedLevels_.push_back(level);
+    if (!CheckCharacterList(level) && !CheckItemList(level)) return false;
+    if (!unlockedItem) return false;
+    UnlockItem(*unlockedItem, yArea);
+    return true;
 }
 
 void CharacterControllerScript::UnlockItem(engine::GameObject& objectToShow, int yIndex) {
@@ -87,7 +141,7 @@ void CharacterControllerScript::UnlockItem(engine::GameObject& objectToShow, int
         if (name == "SpeedBoost") {
             if (auto sprite = At(&speedBoostSprite, yIndex)) {
                 if (image) image->sprite = sprite;
-                say(sprite->name + " has been unlocked.");
+                say((parts ? parts->NameOf(yIndex, sprite->name) : sprite->name) + " has been unlocked.");
                 engine::Prefs::SetInt(sprite->name, 1);  // the colour is owned from now on
             }
             if (image) image->SetNativeSize();
@@ -95,13 +149,13 @@ void CharacterControllerScript::UnlockItem(engine::GameObject& objectToShow, int
             engine::Image* coin = parts ? parts->coinImage.get() : nullptr;
             if (auto sprite = At(&coinSprite, yIndex)) {
                 if (coin) coin->sprite = sprite;
-                say(sprite->name + " has been unlocked.");
+                say((parts ? parts->NameOf(yIndex, sprite->name) : sprite->name) + " has been unlocked.");
             }
             if (coin) coin->SetNativeSize();
         }
     }
     if (objectToShow.CompareTag("Character"))
-        say("You have unlocked" + name + ". Go to store to select him.");
+        say("You have unlocked " + name + ". Go to store to select him.");
 
     nlohmann::json& unlocks = Results()["unlocks"];
     unlocks.push_back(name);

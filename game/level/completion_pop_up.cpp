@@ -20,6 +20,7 @@ BRAMBLE_COMPONENT(CompletionPopUp) {
         .Field("stageText", &C::stageText)
         .Field("levelText", &C::levelText)
         .Field("experienceBar", &C::experienceBar)
+        .Field("experienceBarShownY", &C::experienceBarShownY)
         .Field("starGroup", &C::starGroup)
         .Field("stars", &C::stars)
         .Field("banner", &C::banner)
@@ -41,6 +42,10 @@ void CompletionPopUp::SetResults(int stageNumber, int levelNumber, int score, in
     Write(levelText, "Level " + std::to_string(levelNumber));
     Write(scoreText, std::to_string(score));
     Write(coinsText, std::to_string(coins));
+    Write(totalText, std::to_string(totalCoins));
+}
+
+void CompletionPopUp::ShowTotal(int totalCoins) {
     Write(totalText, std::to_string(totalCoins));
 }
 

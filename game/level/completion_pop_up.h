@@ -27,8 +27,10 @@ class CompletionPopUp : public engine::Component {
     engine::Ref<engine::Text> totalText;  ///< the coin total with the run's coins
     engine::Ref<engine::Text> stageText;  ///< "STAGE n"
     engine::Ref<engine::Text> levelText;  ///< "Level n"
-    /// The bar that fills with the run's experience; slid in to y -286 and out to -528.
+    /// The bar that fills with the run's experience; slid in to experienceBarShownY and out to -528.
     engine::Ref<ExperienceBar> experienceBar;
+    /// Where the bar stands in the popup while it fills (local y): inside the popup's paper.
+    float experienceBarShownY = -286;
     /// The stars, banner, badge and buttons; slid in to y -110 for the star award.
     engine::Ref<engine::GameObject> starGroup;
     /// The three star icons, star 1 first; each grows from scale 0 when awarded.
@@ -44,6 +46,8 @@ class CompletionPopUp : public engine::Component {
 
     /// Fills the texts with the run's results (numbers in decimal).
     void SetResults(int stageNumber, int levelNumber, int score, int coins, int totalCoins);
+    /// Shows `totalCoins` as the coin total (the balance after a purchase in the level's store).
+    void ShowTotal(int totalCoins);
     /// Activates the popup.
     void Show();
     /// Makes the three result buttons pressable, or not.

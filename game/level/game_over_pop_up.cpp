@@ -27,6 +27,10 @@ void GameOverPopUp::SetResults(int stageNumber, int levelNumber, int coins, int 
     if (auto* t = totalText.get()) t->text = std::to_string(totalCoins);
 }
 
+void GameOverPopUp::ShowTotal(int totalCoins) {
+    if (auto* t = totalText.get()) t->text = std::to_string(totalCoins);
+}
+
 void GameOverPopUp::Show() {
     gameObject().SetActive(true);
 }

@@ -29,6 +29,8 @@ class GameOverPopUp : public engine::Component {
 
     /// Fills the texts with the failed run's results (numbers in decimal).
     void SetResults(int stageNumber, int levelNumber, int coins, int totalCoins);
+    /// Shows `totalCoins` as the coin total (the balance after a purchase in the level's store).
+    void ShowTotal(int totalCoins);
     /// Activates the popup.
     void Show();
     /// Deactivates the popup (while a level-up plays on the separate bar).

@@ -16,7 +16,7 @@ BRAMBLE_COMPONENT(HoneyPotPopUp) {
 std::string HoneyPotPopUp::SummaryText(int found) {
     switch (found) {
         case 1:
-            return "One Honey Pots Found";
+            return "One Honey Pot Found";
         case 2:
             return "Two Honey Pots Found";
         case 3:

@@ -24,7 +24,7 @@ class HoneyPotPopUp : public engine::Component {
     /// The summary line, scaled up after the last pot.
     engine::Ref<engine::GameObject> summary;
 
-    /// The summary for `found` pots: "One Honey Pots Found", "Two ..." or "All ..." (empty for 0).
+    /// The summary for `found` pots: "One Honey Pot Found", "Two ..." or "All ..." (empty for 0).
     static std::string SummaryText(int found);
     /// Writes the summary for `found` pots.
     void SetSummary(int found);

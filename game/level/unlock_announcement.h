@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
@@ -22,6 +25,12 @@ class UnlockAnnouncement : public engine::Component {
     engine::Ref<engine::Image> image;
     /// The coin picture of a "CoinObject" announcement.
     engine::Ref<engine::Image> coinImage;
+    /// The names a player reads for the item levels, by level (the coin kinds, whose pictures have
+    /// names of their own); where one is missing or empty, the message uses the picture's name.
+    std::vector<std::string> names;
+
+    /// The name of item level `index` as the message says it: `names[index]`, else `pictureName`.
+    std::string NameOf(int index, const std::string& pictureName) const;
 };
 
 }  // namespace game

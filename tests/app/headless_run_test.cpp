@@ -393,9 +393,10 @@ TEST_F(HeadlessRunTest, AFailedRunShowsTheGameOverPopupAndReplayRestartsTheSameL
 TEST_F(HeadlessRunTest, ALevelUpAtTheFinishAnnouncesTheCharacterItUnlocksAndWaitsForSkipOrStore) {
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-finish.json";
     fs::path report = dir / "r.json";
-    RunResult r =
-        Game("--headless --level 1-1 --frames 2400 --pref Experience=0.8 --pref ExperienceLevel=2 --input " +
-             Q(input) + " --report " + Q(report) + " --data-dir " + Q(dir / "D"));
+    // Level 1's unlock (Lucky Blast) was had on the way to level 2.
+    const std::string prefs = "--pref Experience=0.8 --pref ExperienceLevel=2 --pref 'Lucky Blast=0'";
+    RunResult r = Game("--headless --level 1-1 --frames 2400 " + prefs + " --input " + Q(input) +
+                       " --report " + Q(report) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json results = LevelSection(report)["results"];
     EXPECT_EQ(results["experienceLevelAfter"], 3) << results.dump();

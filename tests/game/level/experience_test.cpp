@@ -87,7 +87,7 @@ TEST_F(ExperienceTest, ACharacterComesBeforeAnItemOfTheSameThresholdAndWaitsForA
     EXPECT_FALSE(engine::Prefs::HasKey("Magnet"));
     EXPECT_EQ(controller->yArea, 1);
     EXPECT_EQ(announcements[0]->GetComponent<UnlockAnnouncement>()->message->text,
-              "You have unlockedFox. Go to store to select him.");
+              "You have unlocked Fox. Go to store to select him.");
     EXPECT_TRUE(storeButton->activeSelf());
     Run(5);
     EXPECT_FALSE(ResultsReady()) << "the announcement waits for the player";

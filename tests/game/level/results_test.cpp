@@ -77,7 +77,7 @@ TEST_F(ResultsTest, HoneyPotsAreRevealedYellowBlueRedWithTheirSummary) {
         bool yellow, blue, red;
         std::string summary;
     };
-    const Case cases[] = {{false, false, true, "One Honey Pots Found"},
+    const Case cases[] = {{false, false, true, "One Honey Pot Found"},
                           {true, false, true, "Two Honey Pots Found"},
                           {true, true, true, "All Honey Pots Found"},
                           {false, false, false, ""}};
@@ -171,12 +171,14 @@ TEST_F(ResultsTest, OnlyTheFirstCompletionRaisesTheStageProgressAndASecondPressC
 }
 
 TEST_F(ResultsTest, AHoneyCaveResultIsSavedInHoneyCavesRecordAndCountsTowardsItsProgress) {
-    Finish(451);
+    EndRun(451, 7, 0.1f, 0);
+    controller->totalScore = 900;
     GameManager::selectedStage = 1;  // what the stage selection records for Honey Cave
     GameManager::stageName = "Honey Cave";
     GameManager::stage = "Honey Cave1";
     GameManager::currentlevelNum = 0;
     GameManager::redHoneyPotFoundInLevel = true;
+    controller->ShowCompletionPopUp();
     ASSERT_TRUE(RunUntil([&] { return ButtonsReady(); }));
     ButtonNamed("Replay").AddListener([&] { controller->CompletionPopUpButtonPressed(); });
     ButtonNamed("Replay").Click();
