@@ -53,6 +53,7 @@ AdNetwork::~AdNetwork() {
     // Creatives go first: their objects may still be alive when a test ends the network early.
     banners_.clear();
     full_ = {};
+    if (holding_ && Engine::Exists()) Engine::Get().HoldGame(false);
     retired_.clear();
     gCurrent = previous_;
 }
@@ -63,6 +64,18 @@ AdNetwork* AdNetwork::Current() {
 
 void AdNetwork::Initialize(std::function<void()> completion) {
     inits_.push_back({settings.initLatency, std::move(completion)});
+}
+
+void AdNetwork::SetPauseOnBackground(bool pause) {
+    pauseOnBackground_ = pause;
+    UpdateHold();
+}
+
+void AdNetwork::UpdateHold() {
+    const bool hold = pauseOnBackground_ && full_.ad != nullptr;
+    if (hold == holding_ || !Engine::Exists()) return;
+    holding_ = hold;
+    Engine::Get().HoldGame(hold);
 }
 
 void AdNetwork::Post(std::function<void()> fn) {
@@ -82,6 +95,7 @@ void AdNetwork::CloseFullScreen() {
     if (!full_.ad) return;
     auto ad = full_.weak.lock();
     full_ = {};
+    UpdateHold();
     if (!ad) return;
     ad->SetState(AdState::Closed);
     ad->Raise(AdEvent::Closed);
@@ -159,11 +173,14 @@ bool AdNetwork::ShowFullScreen(Ad& ad) {
         video ? settings.rewardedTemplate : settings.interstitialTemplate, [this] { CloseFullScreen(); },
         [this] { ClickAdvert(); });
     if (video) full_.creative->SetCountdown(std::to_string(static_cast<int>(std::ceil(full_.left))));
+    UpdateHold();
     return true;
 }
 
 void AdNetwork::Dismiss(const Ad& ad) {
-    if (full_.ad == &ad) full_ = {};
+    if (full_.ad != &ad) return;
+    full_ = {};
+    UpdateHold();
 }
 
 void AdNetwork::Retire(Ref<GameObject> root) {

@@ -119,13 +119,16 @@ TEST_F(AdsSceneTest, TheStoresFreeCoinsButtonRewardsAndAPurchaseAfterwardsKeepsT
     Open(kMainMenu);
     Run(1.5f);  // the ad service is up, its video loaded, the menu's buttons in
     Click("/Menu Canvas/Store Button");
+    // With network the loading panel shows an interstitial at half; it waits until the player
+    // closes it.
+    for (int i = 0; i < 6 * 60 && !network->fullScreenAd(); ++i) Run(1.0f / 60);
+    ASSERT_NE(network->fullScreenAd(), nullptr);
+    Run(3.0f);
+    EXPECT_FALSE(At("/Menu Canvas/Store").activeSelf());
+    network->CloseFullScreen();
     for (int i = 0; i < 6 * 60 && !At("/Menu Canvas/Store").activeSelf(); ++i) Run(1.0f / 60);  // loading
     ASSERT_TRUE(At("/Menu Canvas/Store").activeInHierarchy());
     Run(1.5f);  // the fade
-    // With network the store opens behind an interstitial; the player closes it.
-    ASSERT_NE(network->fullScreenAd(), nullptr);
-    network->CloseFullScreen();
-    Run(0.1f);
     const std::string panel = "/Menu Canvas/Store";
     auto& shop = Get<StoreScript>(panel);
     ASSERT_EQ(shop.magnetPrice[1], price);
