@@ -87,6 +87,16 @@ const Ad* AdNetwork::fullScreenAd() const {
     return full_.ad;
 }
 
+GameObject* AdNetwork::fullScreenCreative() const {
+    return full_.creative ? full_.creative->root() : nullptr;
+}
+
+GameObject* AdNetwork::bannerCreative() const {
+    for (const auto& [banner, creative] : banners_)
+        if (creative && creative->root()) return creative->root();
+    return nullptr;
+}
+
 float AdNetwork::rewardedSecondsLeft() const {
     return full_.ad && full_.ad->kind() == AdKind::Rewarded ? std::max(full_.left, 0.0f) : 0.0f;
 }
@@ -157,9 +167,25 @@ void AdNetwork::SetBannerShown(const Banner& banner, bool shown) {
         return;
     }
     if (banners_.count(&banner)) return;
-    auto creative = std::make_unique<AdCreative>(settings.bannerTemplate, nullptr, [this] { ClickAdvert(); });
+    auto creative = std::make_unique<AdCreative>(CreativeFor(AdKind::Banner), nullptr, [this] { ClickAdvert(); });
     if (banner.position() == BannerPosition::Bottom) creative->PlaceAtBottom();
     banners_[&banner] = std::move(creative);
+}
+
+std::string AdNetwork::CreativeFor(AdKind kind) const {
+    if (creativePicker) {
+        std::string picked = creativePicker(kind);
+        if (!picked.empty()) return picked;
+    }
+    switch (kind) {
+        case AdKind::Banner:
+            return settings.bannerTemplate;
+        case AdKind::Interstitial:
+            return settings.interstitialTemplate;
+        case AdKind::Rewarded:
+            return settings.rewardedTemplate;
+    }
+    return {};
 }
 
 bool AdNetwork::ShowFullScreen(Ad& ad) {
@@ -170,8 +196,7 @@ bool AdNetwork::ShowFullScreen(Ad& ad) {
     full_.left = video ? settings.rewardedSeconds : 0;
     full_.rewarded = false;
     full_.creative = std::make_unique<AdCreative>(
-        video ? settings.rewardedTemplate : settings.interstitialTemplate, [this] { CloseFullScreen(); },
-        [this] { ClickAdvert(); });
+        CreativeFor(ad.kind()), [this] { CloseFullScreen(); }, [this] { ClickAdvert(); });
     if (video) full_.creative->SetCountdown(std::to_string(static_cast<int>(std::ceil(full_.left))));
     UpdateHold();
     return true;

@@ -81,6 +81,10 @@ class AdNetwork : public System {
     void CloseFullScreen();
     /// Presses the call-to-action of the full-screen advert or of the first banner shown.
     void ClickAdvert();
+    /// The picture of the full-screen advert on screen, and of the first banner shown (null when
+    /// there is none, or it could not be drawn).
+    GameObject* fullScreenCreative() const;
+    GameObject* bannerCreative() const;
     /// Seconds left of the rewarded video on screen (0 when none or watched).
     float rewardedSecondsLeft() const;
 
@@ -100,8 +104,14 @@ class AdNetwork : public System {
     void Retire(Ref<GameObject> root);
 
     AdNetworkSettings settings;
+    /// Names the creative to draw an advert of `kind` with, asked each time one goes on screen (a
+    /// banner when it appears, an interstitial or video when shown), so the app can word its own
+    /// adverts for the player of the moment. Unset, or an empty name: the settings' template.
+    std::function<std::string(AdKind kind)> creativePicker;
 
   private:
+    // The creative template for an advert of `kind` going on screen now.
+    std::string CreativeFor(AdKind kind) const;
     struct PendingLoad {
         std::weak_ptr<Ad> ad;
         int ticket;
