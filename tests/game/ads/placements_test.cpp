@@ -51,6 +51,27 @@ TEST_F(AdsSceneTest, ASceneWithoutTheBannerHidesItAndTheNextSceneWithItShowsItAg
     EXPECT_TRUE(BannerVisible());
 }
 
+TEST_F(AdsSceneTest, TheMainMenuNeverDrawsTheBannerThatTheSceneBeforeItShowed) {
+    Open(kMainMenu);
+    Run(1.0f);
+    Open(kStageSelection);
+    Run(0.5f);
+    ASSERT_TRUE(BannerVisible());
+    engine::GameObject* shown = network->bannerCreative();
+    ASSERT_NE(shown, nullptr);  // its picture is up
+    ASSERT_TRUE(shown->activeInHierarchy());
+    engine::Ref<engine::GameObject> picture = shown->SelfRef();
+    Open(kMainMenu);
+    // The menu's first frame hides the banner before anything is drawn, and its picture is off
+    // the screen from that frame on, not a frame later.
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->Tick(1.0f / 60);
+        EXPECT_TRUE(!picture || !picture->activeInHierarchy()) << "frame " << frame;
+    }
+    EXPECT_FALSE(picture) << "the picture is not removed";
+    EXPECT_FALSE(BannerVisible());
+}
+
 TEST_F(AdsSceneTest, AcknowledgedPrivacyPopupLeavesOtherSoundsAtHalfVolume) {
     Open(kMainMenu);
     Run(0.05f);
