@@ -19,13 +19,12 @@ void RegisterGameComponents() {
     RegisterMenuComponents();
 }
 
-std::string PrepareLevelFromCommandLine(const std::string& level) {
-    auto dash = level.find('-');
-    int stage = std::stoi(level.substr(0, dash)) - 1;
-    int number = std::stoi(level.substr(dash + 1)) - 1;
-    // What the stage selection does: load the stage values (the first run opens stage 0 and
-    // writes the first save file), then record the chosen stage under its button's name.
-    FileSaveAndLoad save;
+namespace {
+
+// What the stage selection does for stage `stage` (0-based): load the stage values (the first run
+// opens stage 0 and writes the first save file), then record the chosen stage under its button's
+// name.
+void ChooseStage(FileSaveAndLoad& save, int stage) {
     save.LoadDataOfStage();
     if (!save.stageFileLoaded) {
         GameManager::isStageActive[0] = true;
@@ -38,10 +37,29 @@ std::string PrepareLevelFromCommandLine(const std::string& level) {
     GameManager::selectedStage = stage;
     GameManager::stageName = kStageButtons[stage];
     GameManager::stage = GameManager::stageName + std::to_string(stage);
+}
+
+}  // namespace
+
+std::string PrepareLevelFromCommandLine(const std::string& level) {
+    auto dash = level.find('-');
+    int stage = std::stoi(level.substr(0, dash)) - 1;
+    int number = std::stoi(level.substr(dash + 1)) - 1;
+    FileSaveAndLoad save;
+    ChooseStage(save, stage);
     // What the level selection does: load the stage's level values, record the level.
     save.LoadDataOfLevel(stage);
     GameManager::selectedLevel = number;
     return "4. Vizar Ezev Level Scene";
+}
+
+void PrepareSceneFromCommandLine(const std::string& scene) {
+    // A screen past the stage selection, opened straight away, finds the first stage chosen, as
+    // a player who pressed it would; the others need nothing.
+    if (scene != "3. Vizar Ezev Level Scene Selection Scene" && scene != "4. Vizar Ezev Level Scene") return;
+    FileSaveAndLoad save;
+    ChooseStage(save, 0);
+    if (scene == "4. Vizar Ezev Level Scene") save.LoadDataOfLevel(0);
 }
 
 }  // namespace game
