@@ -203,6 +203,24 @@ TEST_F(AdNetworkTest, WithThePauseSettingAFullScreenAdvertHoldsTheGameWhileItIsO
     EXPECT_EQ(network.fullScreenAd(), nullptr);
 }
 
+TEST_F(AdNetworkTest, TheAppIsAskedForTheCreativeEachTimeAnAdvertGoesOnScreen) {
+    std::vector<AdKind> asked;
+    network.creativePicker = [&](AdKind kind) {
+        asked.push_back(kind);
+        return std::string();  // the settings' template
+    };
+    auto banner = std::make_shared<Banner>("b", BannerSize::Smart, BannerPosition::Top);
+    banner->Load(NonPersonalised());
+    auto inter = std::make_shared<Interstitial>("i");
+    inter->Load(NonPersonalised());
+    Frames(6);
+    EXPECT_EQ(asked, std::vector<AdKind>{AdKind::Banner});  // the banner appeared when it loaded
+    banner->Hide();
+    banner->Show();
+    inter->Show();
+    EXPECT_EQ(asked, (std::vector<AdKind>{AdKind::Banner, AdKind::Banner, AdKind::Interstitial}));
+}
+
 TEST_F(AdNetworkTest, RewardedVideoNotLoadedFailsToShow) {
     auto ad = std::make_shared<RewardedVideo>("r");
     ad->SetHandlers(Recorder());
