@@ -159,7 +159,10 @@ int Run::Start() {
 
     std::string first = !o_.scene.empty() ? o_.scene : scenes.empty() ? std::string() : scenes.front();
     start_ = !o_.level.empty() ? "level " + o_.level : "scene " + first;
-    if (!o_.level.empty()) first = services_->PrepareLevel(o_.level);
+    if (!o_.level.empty())
+        first = services_->PrepareLevel(o_.level);
+    else if (!o_.scene.empty())
+        services_->PrepareScene(o_.scene);
     // --pref values last, so they win over what --level set up.
     for (const PrefSetting& pref : o_.prefs) {
         if (const int* i = std::get_if<int>(&pref.value))

@@ -73,6 +73,10 @@ std::string Services::PrepareLevel(const std::string& level) {
     return game::PrepareLevelFromCommandLine(level);
 }
 
+void Services::PrepareScene(const std::string& scene) {
+    game::PrepareSceneFromCommandLine(scene);
+}
+
 void Services::BeforeFrame(long long frame, bool lastFrame) {
     frame_ = frame;
     NoteScene(frame);

@@ -27,6 +27,9 @@ class Services {
     bool ok() const { return ok_; }
     /// Sets up the game-wide state for `--level S-L` and returns the level scene's name.
     std::string PrepareLevel(const std::string& level);
+    /// Sets up the game-wide state for `--scene NAME` (a screen past the stage selection finds
+    /// the first stage chosen).
+    void PrepareScene(const std::string& scene);
     /// Before frame `frame`: feed scripted input; ask for a picture on the last frame.
     void BeforeFrame(long long frame, bool lastFrame);
     /// After frame `frame`: true when a headless run with no frame limit has nothing more to

@@ -23,6 +23,28 @@ void RegisterGameComponents() {
     RegisterMenuComponents();
 }
 
+namespace {
+
+// What the stage selection does for stage `stage` (0-based): load the stage values (the first run
+// opens stage 0 and writes the first save file), then record the chosen stage under its button's
+// name.
+void ChooseStage(FileSaveAndLoad& save, int stage) {
+    save.LoadDataOfStage();
+    if (!save.stageFileLoaded) {
+        GameManager::isStageActive[0] = true;
+        GameManager::totalNumberOfHoneyPots[0] = 0;
+        GameManager::totalNumberOfLevelsUnlockedOfEachStage[0] = 1;
+        save.SaveDataOfObject(0);
+    }
+    // The names of the stage buttons of "2. Main Selection Scene": they are the stage keys.
+    static const char* const kStageButtons[] = {"Hills", "Honey Cave"};
+    GameManager::selectedStage = stage;
+    GameManager::stageName = kStageButtons[stage];
+    GameManager::stage = GameManager::stageName + std::to_string(stage);
+}
+
+}  // namespace
+
 std::string PrepareLevelFromCommandLine(const std::string& level) {
     // "S-L", 1-based; anything else names no level (callers check first, this keeps it so).
     auto dash = level.find('-');
@@ -40,25 +62,21 @@ std::string PrepareLevelFromCommandLine(const std::string& level) {
         engine::Log::Error("there is no level \"" + level + "\" (a stage of 1-2 and a level of 1-10)");
         return {};
     }
-    // What the stage selection does: load the stage values (the first run opens stage 0 and
-    // writes the first save file), then record the chosen stage under its button's name.
     FileSaveAndLoad save;
-    save.LoadDataOfStage();
-    if (!save.stageFileLoaded) {
-        GameManager::isStageActive[0] = true;
-        GameManager::totalNumberOfHoneyPots[0] = 0;
-        GameManager::totalNumberOfLevelsUnlockedOfEachStage[0] = 1;
-        save.SaveDataOfObject(0);
-    }
-    // The names of the stage buttons of "2. Main Selection Scene": they are the stage keys.
-    static const char* const kStageButtons[] = {"Hills", "Honey Cave"};
-    GameManager::selectedStage = stage;
-    GameManager::stageName = kStageButtons[stage];
-    GameManager::stage = GameManager::stageName + std::to_string(stage);
+    ChooseStage(save, stage);
     // What the level selection does: load the stage's level values, record the level.
     save.LoadDataOfLevel(stage);
     GameManager::selectedLevel = number;
     return "4. Vizar Ezev Level Scene";
+}
+
+void PrepareSceneFromCommandLine(const std::string& scene) {
+    // A screen past the stage selection, opened straight away, finds the first stage chosen, as
+    // a player who pressed it would; the others need nothing.
+    if (scene != "3. Vizar Ezev Level Scene Selection Scene" && scene != "4. Vizar Ezev Level Scene") return;
+    FileSaveAndLoad save;
+    ChooseStage(save, 0);
+    if (scene == "4. Vizar Ezev Level Scene") save.LoadDataOfLevel(0);
 }
 
 }  // namespace game

@@ -51,9 +51,11 @@ AdCreative::AdCreative(const std::string& templateName, std::function<void()> on
 }
 
 AdCreative::~AdCreative() {
-    // The network removes the copy at its next frame, inside the frame loop: an advert may go away
-    // while the engine is unloading everything, when destroying an object at once is not safe.
     if (!root_) return;
+    // Off the screen at once, so the frame in which the advert goes away no longer draws it. The
+    // network removes the copy at its next frame, inside the frame loop: an advert may go away
+    // while the engine is unloading everything, when destroying an object at once is not safe.
+    root_->SetActive(false);
     if (AdNetwork* network = AdNetwork::Current()) network->Retire(root_);
 }
 

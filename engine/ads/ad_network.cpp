@@ -53,6 +53,7 @@ AdNetwork::~AdNetwork() {
     // Creatives go first: their objects may still be alive when a test ends the network early.
     banners_.clear();
     full_ = {};
+    if (holding_ && Engine::Exists()) Engine::Get().HoldGame(false);
     retired_.clear();
     gCurrent = previous_;
 }
@@ -65,6 +66,18 @@ void AdNetwork::Initialize(std::function<void()> completion) {
     inits_.push_back({settings.initLatency, std::move(completion)});
 }
 
+void AdNetwork::SetPauseOnBackground(bool pause) {
+    pauseOnBackground_ = pause;
+    UpdateHold();
+}
+
+void AdNetwork::UpdateHold() {
+    const bool hold = pauseOnBackground_ && full_.ad != nullptr;
+    if (hold == holding_ || !Engine::Exists()) return;
+    holding_ = hold;
+    Engine::Get().HoldGame(hold);
+}
+
 void AdNetwork::Post(std::function<void()> fn) {
     std::lock_guard lock(queueMutex_);
     queue_.push_back(std::move(fn));
@@ -72,6 +85,16 @@ void AdNetwork::Post(std::function<void()> fn) {
 
 const Ad* AdNetwork::fullScreenAd() const {
     return full_.ad;
+}
+
+GameObject* AdNetwork::fullScreenCreative() const {
+    return full_.creative ? full_.creative->root() : nullptr;
+}
+
+GameObject* AdNetwork::bannerCreative() const {
+    for (const auto& [banner, creative] : banners_)
+        if (creative && creative->root()) return creative->root();
+    return nullptr;
 }
 
 float AdNetwork::rewardedSecondsLeft() const {
@@ -82,6 +105,7 @@ void AdNetwork::CloseFullScreen() {
     if (!full_.ad) return;
     auto ad = full_.weak.lock();
     full_ = {};
+    UpdateHold();
     if (!ad) return;
     ad->SetState(AdState::Closed);
     ad->Raise(AdEvent::Closed);
@@ -143,9 +167,25 @@ void AdNetwork::SetBannerShown(const Banner& banner, bool shown) {
         return;
     }
     if (banners_.count(&banner)) return;
-    auto creative = std::make_unique<AdCreative>(settings.bannerTemplate, nullptr, [this] { ClickAdvert(); });
+    auto creative = std::make_unique<AdCreative>(CreativeFor(AdKind::Banner), nullptr, [this] { ClickAdvert(); });
     if (banner.position() == BannerPosition::Bottom) creative->PlaceAtBottom();
     banners_[&banner] = std::move(creative);
+}
+
+std::string AdNetwork::CreativeFor(AdKind kind) const {
+    if (creativePicker) {
+        std::string picked = creativePicker(kind);
+        if (!picked.empty()) return picked;
+    }
+    switch (kind) {
+        case AdKind::Banner:
+            return settings.bannerTemplate;
+        case AdKind::Interstitial:
+            return settings.interstitialTemplate;
+        case AdKind::Rewarded:
+            return settings.rewardedTemplate;
+    }
+    return {};
 }
 
 bool AdNetwork::ShowFullScreen(Ad& ad) {
@@ -156,14 +196,16 @@ bool AdNetwork::ShowFullScreen(Ad& ad) {
     full_.left = video ? settings.rewardedSeconds : 0;
     full_.rewarded = false;
     full_.creative = std::make_unique<AdCreative>(
-        video ? settings.rewardedTemplate : settings.interstitialTemplate, [this] { CloseFullScreen(); },
-        [this] { ClickAdvert(); });
+        CreativeFor(ad.kind()), [this] { CloseFullScreen(); }, [this] { ClickAdvert(); });
     if (video) full_.creative->SetCountdown(std::to_string(static_cast<int>(std::ceil(full_.left))));
+    UpdateHold();
     return true;
 }
 
 void AdNetwork::Dismiss(const Ad& ad) {
-    if (full_.ad == &ad) full_ = {};
+    if (full_.ad != &ad) return;
+    full_ = {};
+    UpdateHold();
 }
 
 void AdNetwork::Retire(Ref<GameObject> root) {

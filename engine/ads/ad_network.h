@@ -64,9 +64,11 @@ class AdNetwork : public System {
     void Initialize(std::function<void()> completion);
     /// True once an initialization has completed.
     bool initialized() const { return initialized_; }
-    /// The app-pause-on-background setting. A desktop game has no background state, so it is
-    /// only kept and reported.
-    void SetPauseOnBackground(bool pause) { pauseOnBackground_ = pause; }
+    /// The app-pause-on-background setting: while it is on, a full-screen advert (interstitial or
+    /// rewarded video) holds the game for as long as it is on screen (Engine::HoldGame), as a
+    /// phone's app is paused behind it; the game goes on where it stood once the advert closes.
+    /// Off, the game runs on behind the advert.
+    void SetPauseOnBackground(bool pause);
     bool pauseOnBackground() const { return pauseOnBackground_; }
 
     /// Queues `fn` to run on the main thread at the start of the next frame, in the order
@@ -79,6 +81,10 @@ class AdNetwork : public System {
     void CloseFullScreen();
     /// Presses the call-to-action of the full-screen advert or of the first banner shown.
     void ClickAdvert();
+    /// The picture of the full-screen advert on screen, and of the first banner shown (null when
+    /// there is none, or it could not be drawn).
+    GameObject* fullScreenCreative() const;
+    GameObject* bannerCreative() const;
     /// Seconds left of the rewarded video on screen (0 when none or watched).
     float rewardedSecondsLeft() const;
 
@@ -98,8 +104,14 @@ class AdNetwork : public System {
     void Retire(Ref<GameObject> root);
 
     AdNetworkSettings settings;
+    /// Names the creative to draw an advert of `kind` with, asked each time one goes on screen (a
+    /// banner when it appears, an interstitial or video when shown), so the app can word its own
+    /// adverts for the player of the moment. Unset, or an empty name: the settings' template.
+    std::function<std::string(AdKind kind)> creativePicker;
 
   private:
+    // The creative template for an advert of `kind` going on screen now.
+    std::string CreativeFor(AdKind kind) const;
     struct PendingLoad {
         std::weak_ptr<Ad> ad;
         int ticket;
@@ -119,6 +131,8 @@ class AdNetwork : public System {
         bool rewarded = false;
     };
     void Advance(float dt);
+    // Takes or gives back the engine's hold, as the full-screen advert and the setting ask.
+    void UpdateHold();
     void DeliverQueued();
     float FailureRate(AdKind kind) const;
 
@@ -132,6 +146,7 @@ class AdNetwork : public System {
     std::mt19937 rng_;
     bool initialized_ = false;
     bool pauseOnBackground_ = false;
+    bool holding_ = false;  // this network holds the game (one hold at most)
     AdNetwork* previous_ = nullptr;
 };
 

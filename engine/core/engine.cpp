@@ -192,12 +192,15 @@ void Engine::ForEachComponent(unsigned pass, Fn&& fn) {
 void Engine::Tick(float realDelta) {
     inFrame_ = true;
     Clock& k = clock_;
+    // A held frame gives the game no time, scaled or real; the systems still get the frame's.
+    const bool held = holds_ > 0;
     float cut = std::min(std::max(realDelta, 0.0f), k.maximumDeltaTime);
     k.unscaledDeltaTime = std::max(realDelta, 0.0f);
-    k.deltaTime = cut * k.timeScale;
+    k.deltaTime = held ? 0.0f : cut * k.timeScale;
     k.time += k.deltaTime;
     k.unscaledTime += k.unscaledDeltaTime;
-    tasks_.SetClocks(k.time, k.unscaledTime, k.frameCount);
+    if (!held) k.realPlayTime += k.unscaledDeltaTime;
+    tasks_.SetClocks(k.time, k.realPlayTime, k.frameCount);
 
     // With phase timing asked for, each phase's time is added to its field; otherwise the laps
     // go to a scratch value that nobody reads, so the frame order stays one piece of code.
@@ -213,19 +216,21 @@ void Engine::Tick(float realDelta) {
     WriteQueue::Shared().RunCompletions();
     for (auto& s : systems_) s->BeginFrame();
     mark(p.input);
-    RunPendingStarts();
-    mark(p.hooks);
-    FixedSteps();
-    mark(p.fixedSteps);
-    RunPendingStarts();
-    ForEachComponent(Component::kUpdate, [](Component& c) { c.Update(); });
-    mark(p.hooks);
-    tasks_.Run(k.time, k.unscaledTime, k.frameCount);
-    mark(p.tasks);
-    for (auto& s : systems_) s->AfterTasks();
-    mark(p.tweens);
-    ForEachComponent(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
-    mark(p.hooks);
+    if (!held) {
+        RunPendingStarts();
+        mark(p.hooks);
+        FixedSteps();
+        mark(p.fixedSteps);
+        RunPendingStarts();
+        ForEachComponent(Component::kUpdate, [](Component& c) { c.Update(); });
+        mark(p.hooks);
+        tasks_.Run(k.time, k.realPlayTime, k.frameCount);
+        mark(p.tasks);
+        for (auto& s : systems_) s->AfterTasks();
+        mark(p.tweens);
+        ForEachComponent(Component::kLateUpdate, [](Component& c) { c.LateUpdate(); });
+        mark(p.hooks);
+    }
     for (auto& s : systems_) s->Render();
     mark(p.drawList);
     ForEachComponent(Component::kOnGUI, [](Component& c) { c.OnGUI(); });
@@ -233,7 +238,7 @@ void Engine::Tick(float realDelta) {
     for (auto& s : systems_) s->Interface();
     mark(p.interface);
     ProcessDestroys();
-    ApplySceneLoad();
+    if (!held) ApplySceneLoad();
     for (auto& s : systems_) s->EndFrame();
     mark(p.endOfFrame);
     ++k.frameCount;
@@ -266,6 +271,13 @@ void Engine::SendApplicationFocus(bool hasFocus) {
     if (hasFocus == appFocused_) return;
     appFocused_ = hasFocus;
     ForEachComponent(0, [hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::HoldGame(bool hold) {
+    if (hold)
+        ++holds_;
+    else if (holds_ > 0)
+        --holds_;
 }
 
 void Engine::SendApplicationPause(bool paused) {

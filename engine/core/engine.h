@@ -72,7 +72,8 @@ struct AsyncLoad {
 ///
 /// Frame order: BeginFrame (input); pending Start; fixed steps (FixedUpdate, then the systems'
 /// FixedStep); Update; tasks and named delayed calls; AfterTasks (tweens); LateUpdate; Render;
-/// OnGUI and Interface; end-of-frame destruction; scene replacement; EndFrame.
+/// OnGUI and Interface; end-of-frame destruction; scene replacement; EndFrame. A held frame
+/// (HoldGame) keeps only BeginFrame, Render, OnGUI and Interface, destruction and EndFrame.
 class Engine {
   public:
     Engine();
@@ -187,6 +188,17 @@ class Engine {
     /// True while the app is in the background.
     bool applicationPaused() const { return appPaused_; }
 
+    /// Holds the game while something covers the whole screen (a full-screen advert). A held
+    /// frame still collects input and runs the systems' frame starts (the interface takes presses,
+    /// adverts advance), draws and ends, but game time and the real time of tasks and tweens
+    /// (Time::realPlayTime) stand still, and no Start, FixedUpdate, Update, LateUpdate, task,
+    /// delayed call, tween or scene replacement runs, so nothing of the game moves or reads input.
+    /// Whether a frame is held is decided at its start. Holds nest: every HoldGame(true) needs
+    /// its HoldGame(false); a release without a hold is ignored.
+    void HoldGame(bool hold);
+    /// True while a hold is on.
+    bool gameHeld() const { return holds_ > 0; }
+
     /// Calls the lifecycle hooks for an object that just became active in the hierarchy.
     void Activate(GameObject& obj);
     /// Calls OnDisable for an object that just became inactive in the hierarchy.
@@ -244,6 +256,7 @@ class Engine {
     std::string fatalError_;
     bool inFrame_ = false;
     bool appFocused_ = true, appPaused_ = false;
+    int holds_ = 0;
     double fixedAccumulator_ = 0;
     std::vector<Component*> passBuffer_;
     static constexpr int kPassCount = 4;

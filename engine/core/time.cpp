@@ -18,6 +18,9 @@ double Time::time() {
 double Time::unscaledTime() {
     return Engine::Get().clock().unscaledTime;
 }
+double Time::realPlayTime() {
+    return Engine::Get().clock().realPlayTime;
+}
 float Time::timeScale() {
     return Engine::Get().clock().timeScale;
 }

@@ -13,6 +13,7 @@ struct Clock {
     float maximumDeltaTime = 0.1f;  // longer frames are cut to this (a stall is not a leap)
     double time = 0;                // game seconds since start
     double unscaledTime = 0;        // real seconds since start
+    double realPlayTime = 0;        // real seconds since start, time the game was held left out
     double fixedTime = 0;           // game seconds at the last fixed step
     std::int64_t frameCount = 0;
     bool inFixedStep = false;
@@ -29,6 +30,9 @@ class Time {
     static double time();
     /// Real seconds since start.
     static double unscaledTime();
+    /// Real seconds the game has run since start: like unscaledTime, but standing still while the
+    /// game is held (Engine::HoldGame). Real-time waits and real-time tweens count this clock.
+    static double realPlayTime();
     /// 0 pauses game time (physics, game-time waits, tweens); 1 is normal speed.
     static float timeScale();
     static void SetTimeScale(float scale);

@@ -38,7 +38,7 @@ bool TweenState::Alive() const {
 }
 
 double TweenSystem::ClockOf(const TweenState& state) {
-    return state.realTime ? Time::unscaledTime() : Time::time();
+    return state.realTime ? Time::realPlayTime() : Time::time();
 }
 
 TweenHandle TweenSystem::Add(std::shared_ptr<TweenState> state) {

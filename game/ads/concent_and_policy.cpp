@@ -21,11 +21,13 @@ void ConcentAndPolicy::Awake() {
     bool chosen = engine::Prefs::HasKey(keys::ConsentSet);
     if (chosen) InitializeAds();
     if (consentPanel) consentPanel->SetActive(!chosen);
+    if (exitPopUp && !chosen) exitPopUp->SetActive(false);
 }
 
 void ConcentAndPolicy::Choose(int consent) {
     engine::Prefs::SetInt(keys::ConsentSet, consent);
     if (consentPanel) consentPanel->SetActive(false);
+    if (exitPopUp) exitPopUp->SetActive(true);
     InitializeAds();
 }
 
@@ -47,6 +49,7 @@ void ConcentAndPolicy::PrivacyOkay() {
 BRAMBLE_COMPONENT(ConcentAndPolicy) {
     r.Field("consentPanel", &ConcentAndPolicy::consentPanel)
         .Field("privacyPanel", &ConcentAndPolicy::privacyPanel)
+        .Field("exitPopUp", &ConcentAndPolicy::exitPopUp)
         .Method("Accept", &ConcentAndPolicy::Accept)
         .Method("Decline", &ConcentAndPolicy::Decline)
         .Method("ShowPrivacy", &ConcentAndPolicy::ShowPrivacy)

@@ -12,6 +12,9 @@ class ConcentAndPolicy : public engine::Component {
   public:
     engine::Ref<engine::GameObject> consentPanel;  ///< the question with Accept and Decline
     engine::Ref<engine::GameObject> privacyPanel;  ///< the privacy policy text
+    /// The exit confirmation's object: switched off while the question is up, so the back key
+    /// does not open "Leave the game?" behind it.
+    engine::Ref<engine::GameObject> exitPopUp;
 
     /// Decides at creation, before any start of the scene stores a value of its own.
     void Awake() override;

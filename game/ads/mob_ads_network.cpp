@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
+#include "game/ads/house_adverts.h"
 #include "game/state/pref_keys.h"
 
 namespace game {
@@ -20,6 +21,10 @@ void MobAdsNetwork::Awake() {
     if (!instance) {
         engine::Engine::Get().DontDestroyOnLoad(gameObject());
         instance = SelfRef<MobAdsNetwork>();
+        if (ads::AdNetwork* network = ads::AdNetwork::Current())
+            network->creativePicker = [self = SelfRef<MobAdsNetwork>()](ads::AdKind kind) {
+                return self ? house_adverts::CreativeFor(kind, *self) : std::string();
+            };
     } else {
         engine::Engine::Get().Destroy(&gameObject());
     }
@@ -34,6 +39,7 @@ void MobAdsNetwork::Awake() {
 void MobAdsNetwork::OnDestroy() {
     if (instance.get() != this) return;
     instance = nullptr;
+    if (ads::AdNetwork* network = ads::AdNetwork::Current()) network->creativePicker = nullptr;
     if (bannerView) bannerView->Destroy();
     if (interstitial) interstitial->Destroy();
     bannerView = nullptr;

@@ -45,9 +45,15 @@ class MobAdsNetwork : public engine::Component {
     BannerStatusCustum bannerStatusCustum = BannerStatusCustum::Show;  ///< last banner request
     std::function<void()> successAction;  ///< the caller's reward action for the video in progress
     std::function<void()> failAction;     ///< the caller's action when no video can be shown
+    /// The stage (0 = the first) that the game's own banner and interstitial announce as open.
+    int promotedStage = 1;
+    /// The creatives shown instead while the promoted stage is not open for this player: they
+    /// tell how to reach it. Empty: the network's own creative whatever the player's progress.
+    std::string lockedStageBanner, lockedStageInterstitial;
 
-    /// First one wins and is kept across loads; later ones destroy their object. Then the
-    /// package-name check.
+    /// First one wins and is kept across loads, and picks the creatives of the game's own
+    /// adverts by the player's progress; later ones destroy their object. Then the package-name
+    /// check.
     void Awake() override;
     /// The live wrapper clears `instance` and drops the adverts.
     void OnDestroy() override;

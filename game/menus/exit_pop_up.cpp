@@ -4,6 +4,7 @@
 #include "engine/core/registry.h"
 #include "engine/device/device.h"
 #include "engine/input/input.h"
+#include "game/menus/back_key_button.h"
 
 namespace game {
 
@@ -18,9 +19,18 @@ void ExitPopUp::Start() {
     Show(blackTexture, false);
 }
 
-void ExitPopUp::Update() {
+void ExitPopUp::OnEnable() {
+    waitForRelease_ = engine::Input::GetKey(engine::KeyCode::Escape);
+}
+
+void ExitPopUp::LateUpdate() {
     // Held, not freshly pressed: once the popup shows, further frames find it shown.
-    if (!engine::Input::GetKey(engine::KeyCode::Escape) || !ExitPopBg || ExitPopBg->activeSelf()) return;
+    if (!engine::Input::GetKey(engine::KeyCode::Escape)) {
+        waitForRelease_ = false;
+        return;
+    }
+    if (BackKeyButton::PressUsedThisFrame()) waitForRelease_ = true;
+    if (waitForRelease_ || !ExitPopBg || ExitPopBg->activeSelf()) return;
     engine::Log::Info("Exit Button Pressed");
     Show(ExitPopBg, true);
     Show(blackTexture, true);

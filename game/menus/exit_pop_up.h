@@ -26,12 +26,20 @@ class ExitPopUp : public engine::Component {
 
     /// Hides the popup and the backdrop.
     void Start() override;
-    /// Opens the popup while the back key is held and the popup is hidden.
-    void Update() override;
+    /// A back key already held when this comes on (it closed the panel that had switched this
+    /// off) is not a new request to quit: it is let go first.
+    void OnEnable() override;
+    /// Opens the popup while the back key is held and the popup is hidden; not for a press that
+    /// a back-key button of another panel used (BackKeyButton, whose Update runs first), nor
+    /// until such a held key is let go. After the frame's updates, so each panel had its turn.
+    void LateUpdate() override;
     /// Quits the app.
     void YesButton();
     /// Hides the popup and shows every listed button.
     void NoButton();
+
+  private:
+    bool waitForRelease_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/menus/register_menus.h"
 
 #include "engine/core/registry.h"
+#include "game/menus/back_key_button.h"
 #include "game/menus/exit_pop_up.h"
 #include "game/menus/go_to_next_scene_script.h"
 #include "game/menus/level_selection_script.h"
@@ -31,6 +32,7 @@ void RegisterMenuComponents() {
     BRAMBLE_REGISTER(StoreItemSlot);
     BRAMBLE_REGISTER(SettingScript);
     BRAMBLE_REGISTER(ExitPopUp);
+    BRAMBLE_REGISTER(BackKeyButton);
 }
 
 }  // namespace game

@@ -89,7 +89,9 @@ void SettingScript::SettingButtonPressed() {
         engine::Time::SetTimeScale(0);
         return;
     }
-    // Closing.
+    // Closing; not once the way home has begun: hiding the popup would hide the home button and
+    // stop the scene change it carries.
+    if (leavingForHome_) return;
     engine::Time::SetTimeScale(1);
     settingPopUpEnabled = false;
     if (settingPopUp) settingPopUp->SetActive(false);
@@ -136,7 +138,9 @@ void SettingScript::MusicButtonPressed() {
 
 void SettingScript::HomeButtonPressed() {
     engine::Time::SetTimeScale(1);
-    for (auto* b : {&crossButton, &homeButton, &soundButton, &musicButton}) SetInteractable(*b, false);
+    leavingForHome_ = true;
+    for (auto* b : {&crossButton, &homeButton, &soundButton, &musicButton, &resumeButton})
+        SetInteractable(*b, false);
     GameManager::showAds = engine::Device::Reachability() != engine::NetworkReachability::NotReachable;
 }
 
@@ -162,6 +166,7 @@ BRAMBLE_COMPONENT(SettingScript) {
         .Field("musicButton", &SettingScript::musicButton)
         .Field("crossButton", &SettingScript::crossButton)
         .Field("homeButton", &SettingScript::homeButton)
+        .Field("resumeButton", &SettingScript::resumeButton)
         .Field("soundSprite", &SettingScript::soundSprite)
         .Field("musicSprite", &SettingScript::musicSprite)
         .Field("loadingScene", &SettingScript::loadingScene)

@@ -25,6 +25,9 @@ class SettingScript : public engine::Component {
     engine::Ref<engine::GameObject> soundButton, musicButton;
     /// The close and home buttons.
     engine::Ref<engine::GameObject> crossButton, homeButton;
+    /// The resume button, a second way to close the popup. Locked with the others by the home
+    /// button, so that nothing in the popup can stop the way home half way.
+    engine::Ref<engine::GameObject> resumeButton;
     /// Pictures of the toggles: 0 = on, 1 = off.
     std::vector<std::shared_ptr<engine::Sprite>> soundSprite, musicSprite;
     /// References kept for the content; no operation uses them.
@@ -57,9 +60,12 @@ class SettingScript : public engine::Component {
     void SoundButtonPressed();
     /// Switches the music off (it keeps playing at volume 0) or on (at bgMusicVolume).
     void MusicButtonPressed();
-    /// Prepares the return to the main menu: time scale 1, the popup's buttons locked, the ad flag
-    /// set by the network. The scene change is the button's own scene-change component.
+    /// Prepares the return to the main menu: time scale 1, the popup's buttons locked (resume
+    /// too), the ad flag set by the network. The scene change is the button's own scene-change
+    /// component, which closing the popup would stop: from now on the popup stays open.
     void HomeButtonPressed();
+    /// True once the home button was pressed: the scene is on its way to the main menu.
+    bool leavingForHome() const { return leavingForHome_; }
 
     /// Opens the popup when the window loses the focus during a run.
     void OnApplicationFocus(bool hasFocus) override;
@@ -70,6 +76,7 @@ class SettingScript : public engine::Component {
     static constexpr engine::Vec3 kBarOn{44, -4, 0}, kBarOff{160, -4, 0};
 
   private:
+    bool leavingForHome_ = false;
     // Shows `toggle` as on or off with `sprites`.
     void ShowToggle(const engine::Ref<engine::GameObject>& toggle,
                     const std::vector<std::shared_ptr<engine::Sprite>>& sprites, bool on) const;

@@ -45,9 +45,13 @@ void FileSaveAndLoad::Awake() {
     instance = SelfRef<FileSaveAndLoad>();
 }
 
+fs::path FileSaveAndLoad::SaveFilePath() {
+    return engine::Device::PersistentDataPath() / (std::string(kSavingFileName) + ".dat");
+}
+
 void FileSaveAndLoad::CreatPath() {
-    savingFileName = "BrambleDashSaveData";
-    pathName = (engine::Device::PersistentDataPath() / (savingFileName + ".dat")).string();
+    savingFileName = kSavingFileName;
+    pathName = SaveFilePath().string();
     Log::Info("Saving Path Name = " + pathName);
 }
 

@@ -44,6 +44,9 @@ class FileSaveAndLoad : public engine::Component {
 
     /// Builds the save file's path in the persistent data folder and logs it.
     void CreatPath();
+    /// The save file's name, and its path in the persistent data folder now.
+    static constexpr const char* kSavingFileName = "BrambleDashSaveData";
+    static std::filesystem::path SaveFilePath();
     /// Replaces the records by new ones, one per stage.
     void InitilizeArray();
     /// Reads the file and copies each stage's open flag and star total into the game-wide

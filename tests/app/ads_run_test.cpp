@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/prefs/preference_store.h"
 #include "tests/app/run_game.h"
 #include "tests/support/temp_folder.h"
@@ -78,6 +80,60 @@ TEST_F(AdsRunTest, OfflineNothingIsRequested) {
     ASSERT_EQ(r.code, 0) << r.errors;
     EXPECT_TRUE(Requests(LogLines(), 0).empty());
     EXPECT_EQ(Stored("ConsentSet"), 1);  // the choice itself is still kept
+}
+
+TEST_F(AdsRunTest, AnInterstitialLeftOpenHoldsTheWayIntoTheLevelUntilItIsClosed) {
+    // A player who has seen the tutorial walks from the menus to level 1-1 with the network on;
+    // the loading screen's interstitial comes up at half the bar (frame 1280 or so).
+    std::vector<std::string> walk;
+    {
+        std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/consent-to-an-interstitial.json");
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"frame\"") != std::string::npos) walk.push_back(line);
+    }
+    ASSERT_EQ(walk.size(), 10u);
+    auto inputWith = [&](const std::string& name, const std::string& close) {
+        fs::create_directories(temp.folder);
+        fs::path file = temp.folder / name;
+        std::ofstream out(file);
+        out << "[\n";
+        for (size_t i = 0; i < 8; ++i) out << walk[i] << "\n";  // everything but the advert's close
+        out << close << "\n]\n";
+        return file;
+    };
+    auto report = [&](const fs::path& file) {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in);
+    };
+
+    // Left open until frame 4500, with Space and a gamepad's jump pressed behind it: the loading
+    // screen waits and no run is played.
+    fs::path open = inputWith("open.json", R"({"frame": 2000, "event": "keyDown", "key": "space"},
+ {"frame": 2002, "event": "keyUp", "key": "space"},
+ {"frame": 2100, "event": "keyDown", "key": "gamepadSouth"},
+ {"frame": 2102, "event": "keyUp", "key": "gamepadSouth"})");
+    RunResult r = Game("--headless --network wifi --frames 4500 --pref ShowTutorial=1 --input " + Q(open) +
+                       " --data-dir " + Q(data) + " --report " + Q(temp.folder / "open-report.json"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    auto held = report(temp.folder / "open-report.json");
+    EXPECT_EQ(held.value("scene", ""), "LoadingScene");
+    EXPECT_FALSE(held["sections"].contains("level"));
+
+    // Closed at frame 3000: the bar goes on, and the level opens and plays from its start.
+    fs::remove_all(data);
+    fs::path closed = inputWith("closed.json", R"({"frame": 3000, "event": "pointerDown", "x": 1620, "y": 80},
+ {"frame": 3002, "event": "pointerUp"})");
+    r = Game("--headless --network wifi --frames 4500 --pref ShowTutorial=1 --input " + Q(closed) +
+             " --data-dir " + Q(data) + " --report " + Q(temp.folder / "closed-report.json"));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    auto played = report(temp.folder / "closed-report.json");
+    EXPECT_EQ(played.value("scene", ""), "4. Vizar Ezev Level Scene");
+    ASSERT_TRUE(played["sections"].contains("level"));
+    long long levelFrame = -1;
+    for (const auto& s : played["sections"]["scenes"])
+        if (s.value("scene", "") == "4. Vizar Ezev Level Scene") levelFrame = s.value("frame", -1LL);
+    EXPECT_GT(levelFrame, 3000);
+    EXPECT_GT(played["sections"]["level"].value("distance", 0.0), 5.0);
 }
 
 }  // namespace

@@ -274,6 +274,33 @@ TEST_F(HeadlessRunTest, TheFirstVisitOfTheStageSelectionWritesTheFirstSaveFile) 
     EXPECT_FALSE(stages.Value()[1].currentStageActive);
 }
 
+TEST_F(HeadlessRunTest, TheLevelSelectionOpenedByNameShowsTheFirstStageAsItsButtonWouldHave) {
+    // A player who finished three levels of the Hills with 3, 2 and 1 stars.
+    fs::path data = dir / "D", report = dir / "r.json";
+    fs::create_directories(data);
+    std::vector<game::MyStageData> stages(2, game::MyStageData(10));
+    stages[0].currentStageActive = true;
+    stages[0].numberOfLevelsUnlocked = 4;
+    stages[0].numberOfStarsObtainedInEachLevel[0] = 3;
+    stages[0].numberOfStarsObtainedInEachLevel[1] = 2;
+    stages[0].numberOfStarsObtainedInEachLevel[2] = 1;
+    auto bytes = game::EncodeStageData(stages);
+    std::ofstream(data / "BrambleDashSaveData.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    RunResult r = Game("--headless --frames 30 --scene \"3. Vizar Ezev Level Scene Selection Scene\" --pref Hills=3"
+                       " --data-dir " + Q(data) + " --report " + Q(report));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    nlohmann::json visits = nlohmann::json::parse(std::ifstream(report))["sections"]["levelSelection"];
+    ASSERT_EQ(visits.size(), 1u);
+    const nlohmann::json& seen = visits[0];
+    EXPECT_EQ(seen["stage"], "Hills");
+    EXPECT_EQ(seen["total"], "6");
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(seen["open"][i], i < 4) << "level " << i + 1;
+        EXPECT_EQ(seen["decorated"][i], i < 3) << "level " << i + 1;
+    }
+}
+
 TEST_F(HeadlessRunTest, ANewPlayerClicksFromTheMainMenuToLevelOneThroughEveryScreen) {
     fs::path input = fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/menus-to-1-1.json";
     fs::path data = dir / "D", report = dir / "r.json";

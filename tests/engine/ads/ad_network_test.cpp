@@ -157,6 +157,70 @@ TEST_F(AdNetworkTest, RewardedVideoRewardsOnlyWhenWatchedToTheEnd) {
     EXPECT_EQ(seen, (std::vector<std::string>{"loaded", "opening", "closed"}));
 }
 
+TEST_F(AdNetworkTest, WithThePauseSettingAFullScreenAdvertHoldsTheGameWhileItIsOnScreen) {
+    // Off (the setting's default): the game runs on behind the advert.
+    auto first = std::make_shared<Interstitial>("a");
+    first->Load(NonPersonalised());
+    Frames(6);
+    first->Show();
+    Frames(1);
+    EXPECT_FALSE(engine.gameHeld());
+    network.CloseFullScreen();
+
+    network.SetPauseOnBackground(true);
+    auto inter = std::make_shared<Interstitial>("a");
+    inter->Load(NonPersonalised());
+    Frames(6);
+    EXPECT_FALSE(engine.gameHeld());
+    inter->Show();
+    EXPECT_TRUE(engine.gameHeld());
+    const double gameTime = engine.clock().time;
+    Frames(30);
+    EXPECT_EQ(engine.clock().time, gameTime);
+    network.CloseFullScreen();
+    EXPECT_FALSE(engine.gameHeld());
+    Frames(1);
+    EXPECT_GT(engine.clock().time, gameTime);
+
+    // A rewarded video holds the game too, and still counts down its own real time.
+    seen.clear();
+    auto video = std::make_shared<RewardedVideo>("r");
+    video->SetHandlers(Recorder());
+    video->Load(NonPersonalised());
+    Frames(6);
+    video->Show();
+    EXPECT_TRUE(engine.gameHeld());
+    Frames(31);
+    EXPECT_EQ(seen, (std::vector<std::string>{"loaded", "opening", "reward"}));
+    EXPECT_TRUE(engine.gameHeld());
+    // Switching the setting off gives the game back at once; a video dropped by its owner too.
+    network.SetPauseOnBackground(false);
+    EXPECT_FALSE(engine.gameHeld());
+    network.SetPauseOnBackground(true);
+    EXPECT_TRUE(engine.gameHeld());
+    video.reset();
+    EXPECT_FALSE(engine.gameHeld());
+    EXPECT_EQ(network.fullScreenAd(), nullptr);
+}
+
+TEST_F(AdNetworkTest, TheAppIsAskedForTheCreativeEachTimeAnAdvertGoesOnScreen) {
+    std::vector<AdKind> asked;
+    network.creativePicker = [&](AdKind kind) {
+        asked.push_back(kind);
+        return std::string();  // the settings' template
+    };
+    auto banner = std::make_shared<Banner>("b", BannerSize::Smart, BannerPosition::Top);
+    banner->Load(NonPersonalised());
+    auto inter = std::make_shared<Interstitial>("i");
+    inter->Load(NonPersonalised());
+    Frames(6);
+    EXPECT_EQ(asked, std::vector<AdKind>{AdKind::Banner});  // the banner appeared when it loaded
+    banner->Hide();
+    banner->Show();
+    inter->Show();
+    EXPECT_EQ(asked, (std::vector<AdKind>{AdKind::Banner, AdKind::Banner, AdKind::Interstitial}));
+}
+
 TEST_F(AdNetworkTest, RewardedVideoNotLoadedFailsToShow) {
     auto ad = std::make_shared<RewardedVideo>("r");
     ad->SetHandlers(Recorder());

@@ -32,14 +32,17 @@ TEST_F(LoadingAdsTest, TheInterstitialIsAskedForOnceWhenOneFrameJumpsFromBelowHa
     engine->Tick(2.0f);  // 40 %
     EXPECT_EQ(network->fullScreenAd(), nullptr);
     EXPECT_FALSE(engine::Log::Saw(".....................Loading The Desired Scene....................."));
-    engine->Tick(5.0f);  // full in one frame: the advert is asked for in it, the target in the next
+    engine->Tick(5.0f);  // full in one frame: the advert is asked for in it
     EXPECT_EQ(network->fullScreenAd(), MobAdsNetwork::interstitial.get());
     EXPECT_FALSE(GameManager::showAds);
     EXPECT_FALSE(engine::Log::Saw(".....................Loading The Desired Scene....................."));
+    // The advert holds the screen: the target is asked for in the first frame after it closes.
+    engine->Tick(1.0f / 60);
+    EXPECT_FALSE(engine::Log::Saw(".....................Loading The Desired Scene....................."));
+    network->CloseFullScreen();
     engine->Tick(1.0f / 60);
     EXPECT_TRUE(engine::Log::Saw(".....................Loading The Desired Scene....................."));
-    // Closed, the next interstitial loads, and the loading screen asks for none again.
-    network->CloseFullScreen();
+    // The next interstitial loads, and the loading screen asks for none again.
     Run(1.0f);
     ASSERT_TRUE(MobAdsNetwork::interstitial->IsLoaded());
     Run(3.0f);

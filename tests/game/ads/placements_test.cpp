@@ -51,6 +51,27 @@ TEST_F(AdsSceneTest, ASceneWithoutTheBannerHidesItAndTheNextSceneWithItShowsItAg
     EXPECT_TRUE(BannerVisible());
 }
 
+TEST_F(AdsSceneTest, TheMainMenuNeverDrawsTheBannerThatTheSceneBeforeItShowed) {
+    Open(kMainMenu);
+    Run(1.0f);
+    Open(kStageSelection);
+    Run(0.5f);
+    ASSERT_TRUE(BannerVisible());
+    engine::GameObject* shown = network->bannerCreative();
+    ASSERT_NE(shown, nullptr);  // its picture is up
+    ASSERT_TRUE(shown->activeInHierarchy());
+    engine::Ref<engine::GameObject> picture = shown->SelfRef();
+    Open(kMainMenu);
+    // The menu's first frame hides the banner before anything is drawn, and its picture is off
+    // the screen from that frame on, not a frame later.
+    for (int frame = 0; frame < 3; ++frame) {
+        engine->Tick(1.0f / 60);
+        EXPECT_TRUE(!picture || !picture->activeInHierarchy()) << "frame " << frame;
+    }
+    EXPECT_FALSE(picture) << "the picture is not removed";
+    EXPECT_FALSE(BannerVisible());
+}
+
 TEST_F(AdsSceneTest, AcknowledgedPrivacyPopupLeavesOtherSoundsAtHalfVolume) {
     Open(kMainMenu);
     Run(0.05f);
@@ -119,13 +140,16 @@ TEST_F(AdsSceneTest, TheStoresFreeCoinsButtonRewardsAndAPurchaseAfterwardsKeepsT
     Open(kMainMenu);
     Run(1.5f);  // the ad service is up, its video loaded, the menu's buttons in
     Click("/Menu Canvas/Store Button");
+    // With network the loading panel shows an interstitial at half; it waits until the player
+    // closes it.
+    for (int i = 0; i < 6 * 60 && !network->fullScreenAd(); ++i) Run(1.0f / 60);
+    ASSERT_NE(network->fullScreenAd(), nullptr);
+    Run(3.0f);
+    EXPECT_FALSE(At("/Menu Canvas/Store").activeSelf());
+    network->CloseFullScreen();
     for (int i = 0; i < 6 * 60 && !At("/Menu Canvas/Store").activeSelf(); ++i) Run(1.0f / 60);  // loading
     ASSERT_TRUE(At("/Menu Canvas/Store").activeInHierarchy());
     Run(1.5f);  // the fade
-    // With network the store opens behind an interstitial; the player closes it.
-    ASSERT_NE(network->fullScreenAd(), nullptr);
-    network->CloseFullScreen();
-    Run(0.1f);
     const std::string panel = "/Menu Canvas/Store";
     auto& shop = Get<StoreScript>(panel);
     ASSERT_EQ(shop.magnetPrice[1], price);

@@ -46,5 +46,29 @@ TEST_F(SettingsInScenesTest, TheMenusSettingsButtonOpensThePopupOverTheMenu) {
     EXPECT_EQ(engine::Time::timeScale(), 1);
 }
 
+TEST_F(SettingsInScenesTest, MenuThenResumeStillGoesHomeAndNothingInThePopupUndoesIt) {
+    engine::Prefs::SetInt("ShowTutorial", 1);
+    Open("4. Vizar Ezev Level Scene");
+    Run(1.5f);
+    const std::string panel = "/HUD/Settings Popup/Popup/Panel/";
+    auto& settings = Get<SettingScript>("/HUD/Settings Popup");
+    Click("/HUD/Settings Button");
+    Click(panel + "Home Button");
+    // Every button of the popup is locked at once, Resume with the rest.
+    for (const char* name : {"Home Button", "Cross Button", "Sound Button", "Music Button", "Play Button"})
+        EXPECT_FALSE(Get<engine::Button>(panel + name).interactable) << name;
+    // The player changes their mind before the scene change starts, with Resume and the cross.
+    Run(0.3f);
+    Click(panel + "Play Button");
+    Get<engine::Button>(panel + "Cross Button").Click();  // even if it could be pressed
+    settings.SettingButtonPressed();                    // or the popup were closed by any other way
+    EXPECT_TRUE(settings.settingPopUpEnabled);
+    EXPECT_TRUE(At("/HUD/Settings Popup/Popup").activeInHierarchy());
+    EXPECT_TRUE(At(panel + "Home Button").activeInHierarchy());
+    // The way home goes on: the loading screen, then the main menu.
+    EXPECT_TRUE(RunUntilScene("LoadingScene", 3));
+    EXPECT_TRUE(RunUntilScene("1. Main Menu Scene", 8));
+}
+
 }  // namespace
 }  // namespace game::testing
