@@ -19,18 +19,19 @@ void FxSystem::ApplyVirtualCamera() {
         lastLive_ = nullptr;
         return;
     }
-    live->Step(Time::deltaTime());
     Camera* cam = Camera::main();
-    if (!cam) return;
-    Vec3 at = live->transform().Position();
-    Transform& ct = cam->transform();
-    if (&ct != &live->transform()) ct.SetPosition({at.x, at.y, ct.Position().z});
-    // The lens is given when this camera becomes live and when the game changes it.
-    if (lastLive_.get() != live || lastLens_ != live->orthographicSize) {
+    // The lens is given when this camera becomes live and when the game changes it, before the
+    // step, which measures the view by the camera's size.
+    if (cam && (lastLive_.get() != live || lastLens_ != live->orthographicSize)) {
         cam->orthographicSize = live->orthographicSize;
         lastLens_ = live->orthographicSize;
         lastLive_ = live->SelfRef<VirtualCamera>();
     }
+    live->Step(Time::deltaTime());
+    if (!cam) return;
+    Vec3 at = live->transform().Position();
+    Transform& ct = cam->transform();
+    if (&ct != &live->transform()) ct.SetPosition({at.x, at.y, ct.Position().z});
 }
 
 void FxSystem::Render() {

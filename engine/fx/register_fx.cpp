@@ -74,6 +74,11 @@ BRAMBLE_COMPONENT(VirtualCamera) {
         .Field("confine", &VirtualCamera::confine)
         .Field("confineMin", &VirtualCamera::confineMin)
         .Field("confineMax", &VirtualCamera::confineMax)
+        .Field("boundFollow", &VirtualCamera::boundFollow)
+        .Field("followMin", &VirtualCamera::followMin)
+        .Field("followMax", &VirtualCamera::followMax)
+        .Field("keepInView", &VirtualCamera::keepInView)
+        .Field("keepMargin", &VirtualCamera::keepMargin)
         .Method("SnapToFollow", &VirtualCamera::SnapToFollow);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/fx/sprite_mesh_part.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/transform.h"
 #include "engine/render/draw_list.h"
@@ -39,6 +40,29 @@ void SpriteMeshPart::Submit() const {
     const Transform& t = transform();
     DrawSprite(*sprite, t.Position(), t.Rotation(), t.LossyScale().XY(), color, layer_.Get(sortingLayerName),
                sortingOrder, flipX, flipY);
+}
+
+Rect SpriteMeshPart::Bounds() const {
+    const Transform& t = transform();
+    Vec3 p = t.Position();
+    if (!sprite) return {p.x, p.y, 0, 0};
+    Vec2 scale = t.LossyScale().XY();
+    Vec2 size = sprite->WorldSize();
+    float w = size.x * std::fabs(scale.x), h = size.y * std::fabs(scale.y);
+    Vec2 piv = sprite->pivot;
+    if (flipX != (scale.x < 0)) piv.x = 1 - piv.x;
+    if (flipY != (scale.y < 0)) piv.y = 1 - piv.y;
+    float rad = t.Rotation() * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (Vec2 c : {Vec2{-piv.x * w, -piv.y * h}, Vec2{(1 - piv.x) * w, -piv.y * h},
+                   Vec2{-piv.x * w, (1 - piv.y) * h}, Vec2{(1 - piv.x) * w, (1 - piv.y) * h}}) {
+        float x = p.x + c.x * cs - c.y * sn, y = p.y + c.x * sn + c.y * cs;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 }  // namespace engine

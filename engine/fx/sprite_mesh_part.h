@@ -33,6 +33,9 @@ class SpriteMeshPart : public Component {
 
     /// Submits the part to the frame's draw list (the fx system calls it).
     void Submit() const;
+    /// Axis-aligned world bounds of the picture as drawn (its rotated box); a point at the
+    /// object's position while there is no picture.
+    Rect Bounds() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -18,15 +18,22 @@ class GameObject;
 /// virtual camera after every LateUpdate, just before the world is drawn, so it sets the main
 /// camera's position last in the frame and a follow component on the camera is overruled while
 /// a virtual camera is live. With `follow` null the virtual camera stays where it is and holds
-/// the main camera there (the character falls out of view). The lens size is written to the
+/// the main camera there (the character falls out of view), moving only as far as its kept
+/// object needs. The lens size is written to the
 /// main camera when the virtual camera becomes live and whenever `orthographicSize` changes;
 /// between those changes the camera's own size may be tweened freely (the speed-boost zoom).
+/// Confining and keeping in view measure the view by the main camera's size as it is then, so a
+/// tweened zoom stays inside the rectangle too.
+///
+/// Each step, in order: the goal (target plus offset, within the follow bounds), the damped
+/// approach to it, the kept object pulled into the view (and clear of its areas), the confining
+/// rectangle. So the rectangle has the last word: a view never leaves it for an object.
 class VirtualCamera : public Component {
   public:
     VirtualCamera() = default;
     ~VirtualCamera() override;
 
-    /// The object followed; null: stay where it is.
+    /// The object followed; null: stay where it is (but for the kept object).
     Ref<GameObject> follow;
     /// Lens: half the view height in world units, given to the main camera.
     float orthographicSize = 5;
@@ -42,6 +49,19 @@ class VirtualCamera : public Component {
     bool confine = false;
     /// Lower-left and upper-right corners of the confining rectangle, in world units.
     Vec2 confineMin{0, 0}, confineMax{0, 0};
+    /// Bounds of the goal, the view's centre while it follows (a level's camera bounds): the
+    /// kept object and the confining rectangle may still move the view beyond them.
+    bool boundFollow = false;
+    Vec2 followMin{0, 0}, followMax{0, 0};
+    /// An object that stays whole in the view however far the damping lags: the drawn boxes of
+    /// its sprite-mesh parts and of its descendants' (null: none).
+    Ref<GameObject> keepInView;
+    /// Areas of the screen along its top that the kept object stays out of (the HUD's panels),
+    /// as fractions of the view (0 to 1, lower-left origin): the view rises until the object is
+    /// below each area it is under.
+    std::vector<Rect> keepClear;
+    /// Room (world units) kept between the object and the view's edges and those areas.
+    float keepMargin = 0.05f;
 
     /// Moves towards the target by `dt` seconds of damping (the fx system calls it each frame).
     void Step(float dt);
@@ -54,8 +74,14 @@ class VirtualCamera : public Component {
     /// The live virtual camera, or nullptr.
     static VirtualCamera* Live();
 
+    /// The union of the drawn boxes of `o`'s visible sprite-mesh parts and its active
+    /// descendants'; false when none is drawn.
+    static bool DrawnBounds(const GameObject& o, Rect& out);
+
   private:
     Vec2 Goal() const;
+    Vec2 HalfView() const;
+    Vec2 Kept(Vec2 p) const;
     Vec2 Confined(Vec2 p) const;
     bool listed_ = false;
 };

@@ -44,6 +44,7 @@ BRAMBLE_COMPONENT(Text) {
         .Field("color", static_cast<Color Text::*>(&Text::color))
         .Field("alignment", &Text::alignment)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("bestFit", &Text::bestFit)
         .Field("outlineWidth", &Text::outlineWidth)
         .Field("outlineColor", &Text::outlineColor)
         .Field("raycastTarget", static_cast<bool Text::*>(&Text::raycastTarget));

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -47,22 +48,28 @@ Font* DefaultFont() {
 
 }  // namespace
 
-void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> clip) const {
-    Color c = DrawColor();
-    if (text.empty() || c.a <= 0 || fontSize <= 0) return;
+Text::Placed Text::Place(const UiLayout& layout, float k) const {
+    Placed out;
+    if (text.empty() || fontSize <= 0 || k <= 0) return out;
     Font* f = font ? font.get() : DefaultFont();
-    if (!f) return;
-    // Render at the size the text appears on screen, so it stays sharp at any window size.
-    const UiMatrix& m = layout.toCanvas;
-    float elementScale = std::sqrt(m.a * m.a + m.b * m.b);
-    float k = CanvasScale() * elementScale;  // screen pixels per local unit
-    if (k <= 0) return;
+    if (!f) return out;
     int pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * k));
-    if (pixelSize < 1) return;
+    if (pixelSize < 1) return out;
     Rect r = layout.LocalRect();
-    int wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? static_cast<int>(std::lround(r.w * k)) : 0;
+    const int width = static_cast<int>(std::lround(r.w * k));
+    int wrap = horizontalOverflow == HorizontalWrapMode::Wrap && !bestFit ? width : 0;
     auto sprite = TextSprite(*f, pixelSize, text, std::max(wrap, 0), Column(alignment));
-    if (!sprite) return;
+    if (sprite && bestFit && sprite->width > width && width > 0) {
+        // Smaller until the widest line fits (glyph widths do not scale exactly with the size).
+        int size = pixelSize * width / sprite->width;
+        while (size >= 1) {
+            sprite = TextSprite(*f, size, text, 0, Column(alignment));
+            if (!sprite || sprite->width <= width) break;
+            --size;
+        }
+        if (size < 1) return out;
+    }
+    if (!sprite) return out;
     float w = static_cast<float>(sprite->width) / k, h = static_cast<float>(sprite->height) / k;
     float x = r.x, y = r.y;
     switch (Column(alignment)) {
@@ -85,13 +92,58 @@ void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cli
         default:
             break;
     }
+    out = {std::move(sprite), x, y, w, h};
+    return out;
+}
+
+Rect Text::DrawnBounds(const UiLayout& layout) const {
+    const UiMatrix& m = layout.toCanvas;
+    const float k = std::sqrt(m.a * m.a + m.b * m.b);
+    Placed p = Place(layout, k);
+    if (!p.sprite) {
+        Vec2 at = m.Apply({0, 0});
+        return {at.x, at.y, 0, 0};
+    }
+    // A wrapped picture is as wide as the rectangle; a text that makes one line of it covers
+    // only its own width there, placed by the alignment.
+    Font* f = font ? font.get() : DefaultFont();
+    if (f && horizontalOverflow == HorizontalWrapMode::Wrap && !bestFit &&
+        text.find('\n') == std::string::npos) {
+        const int pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize) * k));
+        auto line = TextSprite(*f, pixelSize, text, 0, Column(alignment));
+        if (line && static_cast<float>(line->width) / k <= p.w && line->height == p.sprite->height) {
+            const float w = static_cast<float>(line->width) / k;
+            if (Column(alignment) == TextAlign::Center) p.x += (p.w - w) / 2;
+            if (Column(alignment) == TextAlign::Right) p.x += p.w - w;
+            p.w = w;
+        }
+    }
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vec2 c : {Vec2{p.x, p.y}, Vec2{p.x + p.w, p.y}, Vec2{p.x, p.y + p.h}, Vec2{p.x + p.w, p.y + p.h}}) {
+        Vec2 q = m.Apply(c);
+        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> clip) const {
+    Color c = DrawColor();
+    if (text.empty() || c.a <= 0 || fontSize <= 0) return;
+    // Render at the size the text appears on screen, so it stays sharp at any window size.
+    const UiMatrix& m = layout.toCanvas;
+    float elementScale = std::sqrt(m.a * m.a + m.b * m.b);
+    float k = CanvasScale() * elementScale;  // screen pixels per local unit
+    Placed placed = Place(layout, k);
+    if (!placed.sprite) return;
+    const Sprite* sprite = placed.sprite.get();
+    const float x = placed.x, y = placed.y, w = placed.w, h = placed.h;
     static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
     auto quad = [&](float dx, float dy, Color col) {
         const std::array<Vertex, 4> v{Vertex{m.Apply({x + dx, y + dy}), col, {0, 1}},
                                       Vertex{m.Apply({x + dx, y + dy + h}), col, {0, 0}},
                                       Vertex{m.Apply({x + dx + w, y + dy + h}), col, {1, 0}},
                                       Vertex{m.Apply({x + dx + w, y + dy}), col, {1, 1}}};
-        DrawUiGeometry(v, kQuad, sprite.get(), canvasOrder, clip);
+        DrawUiGeometry(v, kQuad, sprite, canvasOrder, clip);
     };
     if (outlineWidth > 0 && outlineColor.a > 0) {
         // The letters drawn in the outline colour in eight directions, then on top in their own.

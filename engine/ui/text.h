@@ -41,6 +41,9 @@ class Text : public Graphic {
     TextAnchor alignment = TextAnchor::UpperLeft;
     /// Wrap at the rectangle's width, or let lines run past it.
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+    /// A line too long for the rectangle's width is drawn smaller, just small enough to fit,
+    /// instead of wrapping or running past it (a nine-digit coin total in a panel made for four).
+    bool bestFit = false;
     /// Width (reference pixels) of an outline drawn round the letters; 0 draws none. Light
     /// numbers over changing backgrounds read at a glance with a dark outline.
     float outlineWidth = 0;
@@ -52,6 +55,18 @@ class Text : public Graphic {
 
     /// Submits the text picture placed by alignment.
     void Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> clip) const override;
+    /// Where the text picture lies, in canvas pixels (axis-aligned bounds), when drawn with
+    /// `layout` at the reference size: its lines' width and height as placed by alignment, wrap
+    /// and best fit; an empty rectangle at the layout's pivot when nothing is drawn.
+    Rect DrawnBounds(const UiLayout& layout) const;
+
+  private:
+    struct Placed {
+        std::shared_ptr<const Sprite> sprite;
+        float x = 0, y = 0, w = 0, h = 0;  // in the element's local units
+    };
+    // The picture and its place for `k` screen pixels per local unit.
+    Placed Place(const UiLayout& layout, float k) const;
 };
 
 template <>

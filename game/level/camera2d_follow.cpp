@@ -4,6 +4,7 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
+#include "engine/fx/virtual_camera.h"
 #include "game/level/character_controller_script.h"
 #include "game/state/game_manager.h"
 
@@ -54,6 +55,18 @@ void Camera2DFollow::SetCamera() {
         maxX = controller->cameraMaxX[static_cast<size_t>(n)];
     maxY = controller->cameraMaxY;
     minY = controller->cameraMinY;
+    // In the level scene the virtual camera moves the main camera: the level's bounds are its
+    // too. They bound the view's centre as it follows, and the view never leaves the map between
+    // them, the left and right edges the view has at the bounds with the level's own lens (the
+    // launch's wider lens and the speed boost's zoom stop sooner). The height the view may take
+    // for launches is the virtual camera's own.
+    auto* vcam =
+        controller->cameraWork ? controller->cameraWork->GetComponent<engine::VirtualCamera>() : nullptr;
+    if (!vcam) return;
+    vcam->boundFollow = true;
+    vcam->followMin = {minX, minY};
+    vcam->followMax = {std::max(minX, maxX), std::max(minY, maxY)};
+    vcam->confineMax.x = std::max(minX, maxX) + vcam->orthographicSize * GameManager::cameraAspect;
 }
 
 void Camera2DFollow::LateUpdate() {

@@ -10,6 +10,8 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
@@ -169,6 +171,20 @@ void CharacterControllerScript::SetCharacterInfo() {
     auto* vcam = cameraWork ? cameraWork->GetComponent<engine::VirtualCamera>() : nullptr;
     engine::Transform* point = currentCharacter->transform().GetChild(15);
     if (vcam && point) vcam->follow = point->gameObject().SelfRef();
+    // However high a held jump or a launch throws it, the whole character stays in the view and
+    // below the HUD's panels along the top of the screen.
+    if (vcam) {
+        vcam->keepInView = currentCharacter;
+        vcam->keepClear.clear();
+        for (const auto* panel :
+             {&scorePanel, &coinsPanel, &starPanel, &levelText, &settingButton, &powerUpImage}) {
+            const auto* rect = *panel ? (*panel)->GetComponent<engine::RectTransform>() : nullptr;
+            if (!rect) continue;
+            engine::Rect c = rect->Layout().CanvasBounds();
+            vcam->keepClear.push_back({c.x / engine::kReferenceWidth, c.y / engine::kReferenceHeight,
+                                       c.w / engine::kReferenceWidth, c.h / engine::kReferenceHeight});
+        }
+    }
 }
 
 engine::Task CharacterControllerScript::StartGame() {

@@ -64,6 +64,7 @@ void CharacterScript::OnTriggerEnter2D(engine::Collider2D& otherCollider) {
             audio_->Play();
         }
         ClearCameraFollow();
+        LetCameraLoseSight();
         destroy = false;
     } else if (other.CompareTag(tags::obstacle)) {
         // Reached only while obstacles are triggers (powered); breaking removes it.

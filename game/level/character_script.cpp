@@ -52,6 +52,11 @@ void CharacterScript::ClearCameraFollow() {
         vcam->follow = nullptr;
 }
 
+void CharacterScript::LetCameraLoseSight() {
+    if (auto* vcam = cameraWork ? cameraWork->GetComponent<engine::VirtualCamera>() : nullptr)
+        vcam->keepInView = nullptr;
+}
+
 void CharacterScript::StopEffects() {
     if (fireballPS) fireballPS->Stop();
     if (powerPS) powerPS->Stop();

@@ -211,6 +211,8 @@ class CharacterScript : public engine::Component {
     engine::Vec2 Velocity() const;
     void SetLensSize(float size);
     void ClearCameraFollow();
+    /// The view lets the character go: it falls out of the bottom of the view into a gap.
+    void LetCameraLoseSight();
     void StopEffects();
     CharacterControllerScript* Controller() const;
     Camera2DFollow* MainFollow() const;

@@ -162,6 +162,8 @@ TEST_F(LevelStartTest, TheCharacterInPlayIsActivatedAndTheVirtualCameraFollowsIt
     EXPECT_TRUE(character->activeSelf());
     EXPECT_EQ(controller->currentCharacter.get(), character);
     EXPECT_EQ(cameraWork->GetComponent<engine::VirtualCamera>()->follow.get(), cameraPoint);
+    EXPECT_EQ(cameraWork->GetComponent<engine::VirtualCamera>()->keepInView.get(), character)
+        << "the whole character stays in view";
     EXPECT_EQ(controller->count, 3);
     EXPECT_TRUE(controller->stopGame);
     EXPECT_EQ(body->bodyType, engine::RigidbodyType2D::Static);

@@ -1,4 +1,6 @@
 // Moving platforms, clouds, coin movers and the simple follow camera around a running character.
+#include <cmath>
+
 #include "engine/content/content_loader.h"
 #include "game/level/camera.h"
 #include "game/level/cloud_animation.h"
@@ -81,6 +83,43 @@ TEST_F(MovingActorsTest, ALargeCoinFliesAtTheCharacterAndCoinsAimAboveIt) {
                 share(coinFrom, coin.transform().Position(), above), 0.02f);
     EXPECT_GT(share(largeFrom, large.transform().Position(), c), 0.3f);
     EXPECT_TRUE(bob.doOnce) << "the bobbing paused";
+}
+
+TEST_F(MovingActorsTest, ALargeCoinBobsByItsHeightAndABobOfNoLengthLeavesItStill) {
+    struct Case {
+        const char* what;
+        float maxHeight;  // above the placed y; NaN: none given
+        float bobHeight;
+        float bounceSpeed;
+        float wantRise;  // 0: stands still
+    };
+    const float none = std::nanf("");
+    const Case cases[] = {
+        {"no values at all (0 is the bottom of the map)", none, 0, 0, 0},
+        {"a height but no duration", 1, 0, 0, 0},
+        {"a duration but the height it stands at", 0, 0, 0.5f, 0},
+        {"a bob height sets the top", none, 0.3f, 0.5f, 0.3f},
+        {"a bob height wins over a height given", 2, 0.3f, 0.5f, 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::GameObject& large = Box("largeCoin", "largeCoin", kPickupLayer, {30, 6.8f}, {0.3f, 0.3f}, true);
+        auto& bob = large.AddComponent<LargeCoinScript>();
+        bob.maxHeight = std::isnan(c.maxHeight) ? 0 : 6.8f + c.maxHeight;
+        bob.bobHeight = c.bobHeight;
+        bob.bounceSpeed = c.bounceSpeed;
+        float lo = 6.8f, hi = 6.8f;
+        for (int frame = 0; frame < 90; ++frame) {
+            engine->Tick(1.0f / 60);
+            float y = large.transform().Position().y;
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        EXPECT_NEAR(lo, 6.8f, 1e-4f);
+        EXPECT_NEAR(hi, 6.8f + c.wantRise, 0.01f);
+        engine->Destroy(&large);
+        engine->Tick(1.0f / 60);
+    }
 }
 
 TEST_F(MovingActorsTest, CloudsComeAtAFixedIntervalDriftAndTheRemoverTakesTheOldest) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/fx/virtual_camera.h"
 #include "game/level/camera2d_follow.h"
 #include "game/level/character_controller_script.h"
 #include "menu_fixture.h"
@@ -60,6 +61,11 @@ TEST_F(LevelSceneStagesTest, EachHillsLevelStartsItsOwnMapWithItsSourcesValues) 
         EXPECT_NEAR(controller.currentTime, std::stof(header["timer"]), 0.2f);
         EXPECT_EQ(controller.totalScore, std::stoi(header["score"]));
         EXPECT_NEAR(Get<Camera2DFollow>("/Main Camera").maxX, maxX, 1e-3f);
+        // The virtual camera, which moves the view, takes the bound: the view ends where the map does.
+        const auto& vcam = Get<engine::VirtualCamera>("/CM vcam");
+        EXPECT_TRUE(vcam.boundFollow);
+        EXPECT_NEAR(vcam.followMax.x, maxX, 1e-3f);
+        EXPECT_NEAR(vcam.confineMax.x, map["width"].get<float>(), 1e-2f);
     }
     EXPECT_GE(levels, 4);  // 1-1 to 1-4 have sources
 }
