@@ -194,7 +194,7 @@ void Engine::Tick(float realDelta) {
     Clock& k = clock_;
     float cut = std::min(std::max(realDelta, 0.0f), k.maximumDeltaTime);
     k.unscaledDeltaTime = std::max(realDelta, 0.0f);
-    k.deltaTime = cut * k.timeScale;
+    k.deltaTime = cut * k.timeScale * k.gameSpeed;
     k.time += k.deltaTime;
     k.unscaledTime += k.unscaledDeltaTime;
     tasks_.SetClocks(k.time, k.unscaledTime, k.frameCount);

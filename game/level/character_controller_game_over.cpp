@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/ads/mob_ads_network.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/ghost_run.h"
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
 #include "game/level/popup_steps.h"
@@ -39,6 +40,7 @@ engine::Image* ImageOf(engine::GameObject* obj) {
 }  // namespace
 
 void CharacterControllerScript::ShowGameOverPopUp() {
+    if (auto* g = ghost.get()) g->RunFailed();
     if (GameManager::musicState)
         if (auto* music = BackgroundMusic()) {
             music->volume = 1;

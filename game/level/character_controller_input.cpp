@@ -7,14 +7,23 @@
 #include "game/level/character_script.h"
 #include "game/level/completion_pop_up.h"
 #include "game/level/game_over_pop_up.h"
+#include "game/level/ghost_run.h"
 #include "game/level/honey_pot_pop_up.h"
 #include "game/level/level_up_pop_up.h"
 #include "game/level/tutorial_panel.h"
+#include "game/state/assist_options.h"
 #include "game/state/game_manager.h"
 
 namespace game {
 
 void CharacterControllerScript::Update() {
+    if (seenAssistChanges_ != AssistOptions::Changes()) {
+        // The speed was changed in the settings: it holds from here on, and marks the run.
+        seenAssistChanges_ = AssistOptions::Changes();
+        engine::Time::SetGameSpeed(AssistOptions::Load().SpeedFactor());
+        if (runStarted_ && engine::Time::gameSpeed() < 1) assistedRun_ = true;
+        NoteAssistInReport(AssistOptions::Load());
+    }
     if (GameManager::gamePaused || stopGame) return;
 
     bool down = engine::Input::GetMouseButtonDown(0), up = engine::Input::GetMouseButtonUp(0);
@@ -50,6 +59,7 @@ void CharacterControllerScript::OnTouchBegin() {
     if (auto* script = currentScript_.get()) {
         script->jump = true;
         script->jumpReleased = false;
+        if (auto* g = ghost.get()) g->NoteTouch(true);
     }
 }
 
@@ -74,6 +84,7 @@ bool CharacterControllerScript::PopUpShown() const {
 void CharacterControllerScript::OnTouchEnded() {
     auto* script = currentScript_.get();
     if (!script) return;
+    if (auto* g = ghost.get()) g->NoteTouch(false);
     if (script->jump) {
         // A tap let go before the jump it asked for was made: the next physics step still takes
         // off, and ends the hold at once (a low jump).
@@ -93,6 +104,7 @@ void CharacterControllerScript::UpdateReport() {
     nlohmann::json& level = engine::RunReport::Section("level");
     if (!level.contains("outcome")) level["outcome"] = "running";
     level["score"] = score;
+    if (ghost && ghost->ghostShown()) level["ghost"] = true;  // named only when a ghost ran
     level["coins"] = coins;
     level["stars"] = starsTaken_;
     level["honeyPots"] = honeyPotsTaken_;

@@ -16,6 +16,7 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/completion_pop_up.h"
 #include "game/level/experience_bar.h"
+#include "game/level/ghost_run.h"
 #include "game/level/honey_pot_pop_up.h"
 #include "game/level/popup_steps.h"
 #include "game/state/game_manager.h"
@@ -52,6 +53,7 @@ int CharacterControllerScript::StarsFor(int score, int referenceScore) {
 
 void CharacterControllerScript::ShowCompletionPopUp() {
     gameComplete = true;
+    if (auto* g = ghost.get()) g->RunFinished(score);
     if (GameManager::musicState)
         if (auto* music = BackgroundMusic()) music->volume = 1;
     HideHud();

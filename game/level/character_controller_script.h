@@ -28,6 +28,8 @@ class CharacterScript;
 class CompletionPopUp;
 class ExperienceBar;
 class GameOverPopUp;
+class GhostRun;
+struct AssistOptions;
 class HoneyPotPopUp;
 class HudPanel;
 class LevelUpPopUp;
@@ -88,6 +90,7 @@ class CharacterControllerScript : public engine::Component {
 
     // ---- HUD and popups ----
     engine::Ref<HudPanel> hud;                      ///< the HUD's score and coin texts and power-up picture
+    engine::Ref<GhostRun> ghost;                    ///< the best run kept and raced against
     engine::Ref<engine::GameObject> starPanel;      ///< icons of the level's stars and honey pots
     engine::Ref<engine::GameObject> coinsPanel;     ///< child 1: coin count text
     engine::Ref<engine::GameObject> scorePanel;     ///< child 0: score text
@@ -174,6 +177,14 @@ class CharacterControllerScript : public engine::Component {
     /// they are when the selected stage has no entry.
     void UseSelectedStage();
     void Start() override;
+    /// Writes the assist options switched on into the run report's level section.
+    void NoteAssistInReport(const AssistOptions& assist);
+    /// The level's game speed goes back to normal when the level goes.
+    void OnDestroy() override;
+    /// True from the moment the run begins.
+    bool runStarted() const { return runStarted_; }
+    /// The run began slowed by the game-speed option (the results mark it as assisted).
+    bool assistedRun() const { return assistedRun_; }
     /// The run begins: 0.5 s after the level start or after the tutorial's Finish button.
     engine::Task StartGame();
     /// Activates the character in play and gives the virtual camera its follow point.
@@ -338,6 +349,8 @@ class CharacterControllerScript : public engine::Component {
     engine::Ref<CharacterScript> currentScript_;
     int starsTaken_ = 0, honeyPotsTaken_ = 0, powerUpsTaken_ = 0;
     bool runStarted_ = false;
+    bool assistedRun_ = false;
+    int seenAssistChanges_ = -1;
     bool resultRecorded_ = false;  // a result button or game-over button has been pressed
 };
 

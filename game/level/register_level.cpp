@@ -56,6 +56,7 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(GameOverPopUp);
     // The head-up display and the tutorial.
     BRAMBLE_REGISTER(HudPanel);
+    BRAMBLE_REGISTER(GhostRun);
     BRAMBLE_REGISTER(TutorialPanel);
 }
 
