@@ -40,7 +40,10 @@ engine::Image* ImageOf(engine::GameObject* obj) {
 }  // namespace
 
 void CharacterControllerScript::ShowGameOverPopUp() {
-    if (auto* g = ghost.get()) g->RunFailed();
+    if (auto* g = ghost.get()) {
+        g->RunFailed();
+        if (g->playingBack()) return;  // nothing is kept; the play-back goes back to the levels
+    }
     if (GameManager::musicState)
         if (auto* music = BackgroundMusic()) {
             music->volume = 1;

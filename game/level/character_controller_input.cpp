@@ -26,8 +26,12 @@ void CharacterControllerScript::Update() {
     }
     if (GameManager::gamePaused || stopGame) return;
 
+    // A play-back of the best run takes its touches from the kept run (GhostRun), not the player.
+    const bool playback = ghost && ghost->playingBack();
     bool down = engine::Input::GetMouseButtonDown(0), up = engine::Input::GetMouseButtonUp(0);
-    if (down && up && engine::Input::GetMouseButton(0)) {
+    if (playback) {
+        // the player's touches do nothing
+    } else if (down && up && engine::Input::GetMouseButton(0)) {
         // Let go and pressed again within the frame: the old jump ends, a new one is asked for.
         OnTouchEnded();
         OnTouchBegin();
@@ -60,6 +64,14 @@ void CharacterControllerScript::OnTouchBegin() {
         script->jump = true;
         script->jumpReleased = false;
         if (auto* g = ghost.get()) g->NoteTouch(true);
+    }
+}
+
+void CharacterControllerScript::PlaybackTouch(bool down) {
+    if (!down) return OnTouchEnded();
+    if (auto* script = currentScript_.get()) {
+        script->jump = true;
+        script->jumpReleased = false;
     }
 }
 
@@ -105,6 +117,7 @@ void CharacterControllerScript::UpdateReport() {
     if (!level.contains("outcome")) level["outcome"] = "running";
     level["score"] = score;
     if (ghost && ghost->ghostShown()) level["ghost"] = true;  // named only when a ghost ran
+    if (ghost && ghost->playingBack()) level["bestRunPlayback"] = true;
     level["coins"] = coins;
     level["stars"] = starsTaken_;
     level["honeyPots"] = honeyPotsTaken_;

@@ -53,7 +53,10 @@ int CharacterControllerScript::StarsFor(int score, int referenceScore) {
 
 void CharacterControllerScript::ShowCompletionPopUp() {
     gameComplete = true;
-    if (auto* g = ghost.get()) g->RunFinished(score);
+    if (auto* g = ghost.get()) {
+        g->RunFinished(score);
+        if (g->playingBack()) return;  // a play-back keeps nothing and shows no results
+    }
     if (GameManager::musicState)
         if (auto* music = BackgroundMusic()) music->volume = 1;
     HideHud();
@@ -65,6 +68,7 @@ void CharacterControllerScript::ShowCompletionPopUp() {
     if (auto* popup = completionPopUp.get()) {
         popup->SetResults(GameManager::selectedStage + 1, GameManager::currentlevelNum + 1, score, coins,
                           total);
+        popup->ShowAssisted(assistedRun_);
         if (auto* bar = popup->experienceBar.get())
             bar->ShowLevel(engine::Prefs::GetInt(keys::ExperienceLevel));
     }
@@ -75,6 +79,7 @@ void CharacterControllerScript::ShowCompletionPopUp() {
     results["totalCoinsBefore"] = before;
     results["totalCoins"] = total;
     results["starsAwarded"] = 0;
+    if (assistedRun_) results["assisted"] = true;
     UpdateReport();
 
     // Dim, open the popup, slide the bar in, fill it.

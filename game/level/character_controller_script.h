@@ -181,6 +181,8 @@ class CharacterControllerScript : public engine::Component {
     void NoteAssistInReport(const AssistOptions& assist);
     /// The level's game speed goes back to normal when the level goes.
     void OnDestroy() override;
+    /// A touch of a played-back run: begins (`down`) or ends a jump as the player's would.
+    void PlaybackTouch(bool down);
     /// True from the moment the run begins.
     bool runStarted() const { return runStarted_; }
     /// The run began slowed by the game-speed option (the results mark it as assisted).

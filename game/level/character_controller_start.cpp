@@ -114,6 +114,7 @@ void CharacterControllerScript::Start() {
     if (ValidIndex(n, levelMaps.size()) && levelMaps[static_cast<size_t>(n)]) {
         engine::GameObject& map = *levelMaps[static_cast<size_t>(n)];
         map.SetActive(true);
+        if (auto* g = ghost.get()) g->LevelStarting(map.name);
         if (auto* mapScript = map.GetComponent<MapScript>()) mapScript->SetMapProperties();
         levelMapObject = map.SelfRef();
         if (ValidIndex(n, levelTimer.size())) currentTime = levelTimer[static_cast<size_t>(n)];

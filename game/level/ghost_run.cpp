@@ -11,18 +11,20 @@
 #include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/registry.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/core/write_queue.h"
-#include "engine/device/device.h"
 #include "engine/fx/sprite_mesh_part.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/hud_panel.h"
 #include "game/level/level_map_hash.h"
+#include "game/menus/go_to_next_scene_script.h"
 #include "game/state/assist_options.h"
 #include "game/state/file_save_and_load_disk.h"
 #include "game/state/game_manager.h"
+#include "game/state/kept_runs.h"
 
 namespace game {
 
@@ -69,7 +71,7 @@ nlohmann::json GhostTrack::ToJson() const {
     return {{"level", level},   {"map", mapHash}, {"character", character}, {"score", score},
             {"states", states}, {"time", t},      {"x", x},                 {"y", y},
             {"scaleX", sx},     {"scaleY", sy},   {"state", state},         {"phase", phase},
-            {"scores", pts},    {"touches", touchList}};
+            {"scores", pts},    {"touches", touchList}, {"random", randomState}};
 }
 
 bool GhostTrack::FromJson(const nlohmann::json& j, GhostTrack& out, std::string& error) {
@@ -132,6 +134,8 @@ bool GhostTrack::FromJson(const nlohmann::json& j, GhostTrack& out, std::string&
             }
             out.touches.push_back({t[0].get<long long>(), t[1].get<int>() != 0});
         }
+    if (auto random = j.find("random"); random != j.end() && random->is_string())
+        out.randomState = random->get<std::string>();
     return true;
 }
 
@@ -156,7 +160,7 @@ GhostTrack::Sample GhostTrack::At(float time) const {
 }
 
 fs::path GhostRun::FileFor(const std::string& level) {
-    return engine::Device::PersistentDataPath() / "Ghosts" / (level + ".json");
+    return KeptRunFile(level);
 }
 
 bool GhostRun::LoadKept(const std::string& level, const std::string& mapHash, GhostTrack& out) {
@@ -183,6 +187,11 @@ bool GhostRun::LoadKept(const std::string& level, const std::string& mapHash, Gh
 
 void GhostRun::Update() {
     if (begun_ && seenChanges_ != AssistOptions::Changes()) ApplyOption();
+    if (!playback_ || !begun_ || ended_) return;
+    // The kept touches at the physics steps they were made at.
+    CharacterControllerScript* controller = CharacterControllerScript::Find();
+    while (controller && nextTouch_ < keptTrack_.touches.size() && keptTrack_.touches[nextTouch_].step <= steps_)
+        controller->PlaybackTouch(keptTrack_.touches[nextTouch_++].down);
 }
 
 void GhostRun::FixedUpdate() {
@@ -201,32 +210,40 @@ void GhostRun::LateUpdate() {
     MoveGhost(now);
 }
 
+void GhostRun::LevelStarting(const std::string& levelObject) {
+    recording_ = GhostTrack{};
+    recording_.level = LevelName(GameManager::selectedStage, GameManager::currentlevelNum);
+    recording_.mapHash = HashOfLevelMap(levelObject).hash;
+    kept_ = LoadKept(recording_.level, recording_.mapHash, keptTrack_);
+    playback_ = GameManager::watchBestRun && kept_;
+    GameManager::watchBestRun = false;
+    if (playback_ && !engine::Random::SetState(keptTrack_.randomState))
+        engine::Log::Warning("The best run of " + recording_.level + " kept no random state; it may play out otherwise");
+    recording_.randomState = engine::Random::State();
+}
+
 void GhostRun::BeginRun(CharacterControllerScript& controller) {
     begun_ = true;
     startTime_ = engine::Time::time();
     steps_ = 0;
+    nextTouch_ = 0;
     character_ = controller.currentCharacter;
-    characterAnim_ = character_ ? character_->GetComponent<engine::Animator>()->SelfRef<engine::Animator>()
-                                : engine::Ref<engine::Animator>();
-    recording_ = GhostTrack{};
-    recording_.level =
-        std::to_string(GameManager::selectedStage + 1) + "-" + std::to_string(GameManager::currentlevelNum + 1);
-    if (controller.levelMapObject) recording_.mapHash = HashOfLevelMap(controller.levelMapObject->name).hash;
+    auto* anim = character_ ? character_->GetComponent<engine::Animator>() : nullptr;
+    characterAnim_ = anim ? anim->SelfRef<engine::Animator>() : engine::Ref<engine::Animator>();
     if (character_) recording_.character = character_->name;
-
-    kept_ = LoadKept(recording_.level, recording_.mapHash, keptTrack_);
+    if (HudPanel* hud = controller.hud.get(); hud && playback_) hud->ShowGhostLabel("Best run");
     ApplyOption();
 }
 
 void GhostRun::ApplyOption() {
     seenChanges_ = AssistOptions::Changes();
     optionOn_ = AssistOptions::Load().ghost;
-    const bool wanted = optionOn_ && kept_ && character_;
+    const bool wanted = optionOn_ && kept_ && character_ && !playback_;
     if (wanted && !ghostObject_) BuildGhost(*character_);
     if (ghostObject_) ghostObject_->SetActive(wanted);
     auto* controller = CharacterControllerScript::Find();
     if (HudPanel* hud = controller ? controller->hud.get() : nullptr)
-        if (!wanted) hud->ShowGhostScore(-1);
+        if (!wanted && !playback_) hud->ShowGhostScore(-1);
 }
 
 void GhostRun::Sample(const CharacterControllerScript& controller) {
@@ -256,7 +273,7 @@ void GhostRun::Sample(const CharacterControllerScript& controller) {
 }
 
 void GhostRun::NoteTouch(bool down) {
-    if (begun_ && !ended_) recording_.touches.push_back({steps_, down});
+    if (begun_ && !ended_ && !playback_) recording_.touches.push_back({steps_, down});
 }
 
 // ---- the ghost -------------------------------------------------------------------------------
@@ -334,6 +351,7 @@ void GhostRun::RunFinished(int score) {
     if (auto* controller = CharacterControllerScript::Find()) Sample(*controller);
     ended_ = true;
     recording_.score = score;
+    if (playback_) return EndPlayback();
     if (recording_.mapHash.empty() || recording_.samples.empty()) return;
     if (kept_ && keptTrack_.score >= score) return;  // only a better run replaces the kept one
     const fs::path file = FileFor(recording_.level);
@@ -350,6 +368,16 @@ void GhostRun::RunFinished(int score) {
 
 void GhostRun::RunFailed() {
     ended_ = true;
+    if (playback_) EndPlayback();
+}
+
+void GhostRun::EndPlayback() {
+    StartCoroutine(LeaveAfterPlayback());
+}
+
+engine::Task GhostRun::LeaveAfterPlayback() {
+    co_await engine::WaitForSecondsRealtime{1.5f};
+    if (auto* leave = gameObject().GetComponent<GoToNextSceneScript>()) leave->GoToNextScene();
 }
 
 

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/tasks/task.h"
 
 namespace engine {
 class Animator;
@@ -40,6 +41,8 @@ struct GhostTrack {
         bool down = true;
     };
     std::vector<Touch> touches;
+    /// The random source's state as the level was set up, so a play-back sets it up alike.
+    std::string randomState;
 
     nlohmann::json ToJson() const;
     /// Reads a track; false with `error` when the description is not one.
@@ -57,6 +60,10 @@ struct GhostTrack {
 ///   settings, a translucent copy of the character runs it from the same start, drawn under the
 ///   player, with no body and no collider, so it touches nothing; the HUD shows its score.
 ///
+/// - The level selection can play the kept run back: the level starts as it did (the random
+///   source as it was, the touches at the same physics steps), the player's own touches do
+///   nothing, and at its end the screen goes back to the level selection with nothing kept.
+///
 /// It draws the ghost from the recorded positions rather than simulating a second character:
 /// that costs one lookup and a few transforms a frame, and it can never drift from the run it
 /// shows, whatever the player's upgrades are now.
@@ -69,6 +76,9 @@ class GhostRun : public engine::Component {
     /// Seconds between samples of a run.
     float sampleInterval = 1.0f / 30.0f;
 
+    /// The level is about to be set up on the map object `levelObject`: notes the random
+    /// source's state (or, for a play-back, puts back the kept run's).
+    void LevelStarting(const std::string& levelObject);
     void Update() override;
     void LateUpdate() override;
     void FixedUpdate() override;
@@ -80,6 +90,8 @@ class GhostRun : public engine::Component {
     /// The player touched (or let go) during the run.
     void NoteTouch(bool down);
 
+    /// True while the kept run is being played back instead of the player's touches.
+    bool playingBack() const { return playback_; }
     /// True once a ghost is running in this level.
     bool ghostShown() const { return ghostObject_ != nullptr; }
     /// The ghost object (its parts are the character's, translucent), or nullptr.
@@ -101,12 +113,15 @@ class GhostRun : public engine::Component {
     void Sample(const CharacterControllerScript& controller);
     void MoveGhost(float time);
     void ApplyOption();
+    void EndPlayback();
+    engine::Task LeaveAfterPlayback();
 
     bool begun_ = false, ended_ = false;
     double startTime_ = 0, lastSample_ = -1;
     long long steps_ = 0;
     GhostTrack recording_, keptTrack_;
-    bool kept_ = false;
+    bool kept_ = false, playback_ = false;
+    size_t nextTouch_ = 0;
     engine::Ref<engine::GameObject> character_, ghostObject_;
     engine::Ref<engine::Animator> characterAnim_, ghostAnim_;
     int seenChanges_ = -1;

@@ -61,6 +61,13 @@ void HudPanel::ApplyAssist() {
     }
 }
 
+void HudPanel::ShowGhostLabel(const std::string& label) {
+    if (auto* text = ghostScoreText.get()) {
+        text->gameObject().SetActive(true);
+        text->text = label;
+    }
+}
+
 void HudPanel::ShowGhostScore(int score) {
     auto* text = ghostScoreText.get();
     if (!text) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +38,8 @@ class HudPanel : public engine::Component {
     void Update() override;
     /// Shows the ghost's `score`; a negative score hides the line.
     void ShowGhostScore(int score);
+    /// Shows `label` on the ghost's line instead (a play-back of the best run).
+    void ShowGhostLabel(const std::string& label);
     /// True when the panels are drawn larger.
     bool large() const { return large_; }
 
