@@ -169,7 +169,13 @@ bool GhostRun::LoadKept(const std::string& level, const std::string& mapHash, Gh
     if (!fs::exists(file, ec)) return false;
     nlohmann::json j;
     std::string error;
-    if (!engine::ReadJsonFile(file, j, error) || !GhostTrack::FromJson(j, out, error)) {
+    bool read = false;
+    try {
+        read = engine::ReadJsonFile(file, j, error) && GhostTrack::FromJson(j, out, error);
+    } catch (const std::exception& e) {  // a number past a double's range, say
+        error = e.what();
+    }
+    if (!read) {
         engine::Log::Warning("The best run of " + level + " cannot be read (" + error + "); it is set aside");
         fs::remove(file, ec);
         return false;
