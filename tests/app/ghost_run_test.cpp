@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -47,6 +49,36 @@ class GhostRunTest : public ::testing::Test {
     }
     void Keep(const nlohmann::json& j) {
         std::ofstream(kept) << j.dump();
+    }
+    // Where a player taps level 1's play-back button, in window pixels of a 1700 x 960 window: the
+    // level button's place in the scene (every rectangle on the way centred on its parent) and the
+    // button's offset from it.
+    static std::pair<float, float> WatchButtonOfLevelOne() {
+        std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) / "content/scenes/3. Vizar Ezev Level Scene Selection Scene.json");
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        float offsetX = 0, offsetY = 0;
+        std::function<bool(const nlohmann::json&, float, float)> find = [&](const nlohmann::json& o, float px,
+                                                                             float py) {
+            const float ox = px + (o.contains("position") ? o["position"][0].get<float>() : 0);
+            const float oy = py + (o.contains("position") ? o["position"][1].get<float>() : 0);
+            if (o.value("name", "") == "Level 1") {
+                offsetX = ox;
+                offsetY = oy;
+                return true;
+            }
+            for (const auto& child : o.value("children", nlohmann::json::array()))
+                if (find(child, ox, oy)) return true;
+            return false;
+        };
+        for (const auto& o : scene["objects"])
+            if (find(o, 0, 0)) break;
+        for (const auto& o : scene["objects"])
+            for (const auto& c : o.value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "WatchBestRuns") {
+                    offsetX += c.value("offsetX", 100.0f);
+                    offsetY += c.value("offsetY", -30.0f);
+                }
+        return {850 + offsetX, 480 - offsetY};
     }
 };
 
@@ -112,8 +144,9 @@ TEST_F(GhostRunTest, TheLevelSelectionPlaysTheKeptRunBackAndKeepsNothing) {
     const nlohmann::json run = Kept();
     // The play-back button beside level 1, then the run plays by itself.
     const fs::path tap = temp / "tap.json";
-    std::ofstream(tap) << R"([{"frame": 60, "event": "pointerDown", "x": 430, "y": 348},
-                             {"frame": 63, "event": "pointerUp"}])";
+    const auto [x, y] = WatchButtonOfLevelOne();
+    std::ofstream(tap) << nlohmann::json::array(
+        {{{"frame", 60}, {"event", "pointerDown"}, {"x", x}, {"y", y}}, {{"frame", 63}, {"event", "pointerUp"}}});
     nlohmann::json played = Play("--scene '3. Vizar Ezev Level Scene Selection Scene' --frames 3400 --input " + Q(tap));
     EXPECT_EQ(played["level"]["bestRunPlayback"], true);
     EXPECT_EQ(played["level"]["outcome"], "finished");
