@@ -147,9 +147,19 @@ constexpr PhaseName kPhases[] = {
     {"end of frame", &engine::FramePhases::endOfFrame},
 };
 
+// What a simulated stretch of a level cost.
+struct SimulationCost {
+    double gamePerWall = 0;
+    std::vector<double> frameMs;
+    // The median of the first `n` frames.
+    double MedianOfFirst(size_t n) const {
+        return Quantile({frameMs.begin(), frameMs.begin() + static_cast<long>(std::min(n, frameMs.size()))}, 0.5);
+    }
+};
+
 // Plays the open level with phase timing until its popup is up or `frames` frames have run, and
-// prints the speed and costs.
-void Simulate(Player& player, long long frames) {
+// prints the speed and costs (with `details`, frame by frame phase).
+SimulationCost Simulate(Player& player, long long frames, bool details = true) {
     engine::Engine& e = player.run.engine();
     std::vector<double> total;
     std::vector<engine::FramePhases> phases;
@@ -170,6 +180,8 @@ void Simulate(Player& player, long long frames) {
     e.phaseTimes = nullptr;
     double game = e.clock().time - gameStart;
     double seconds = std::chrono::duration<double>(wall).count();
+    SimulationCost cost{seconds > 0 ? game / seconds : 0.0, total};
+    if (!details) return cost;
     std::printf(
         "bench simulation: level %s, %zu frames, %.1f game s in %.3f wall s: %.0f game s per wall s (%s)\n",
         kDensestLevel, total.size(), game, seconds, seconds > 0 ? game / seconds : 0.0, RunState().c_str());
@@ -182,6 +194,7 @@ void Simulate(Player& player, long long frames) {
         std::printf("bench frame phase %s: median %.3f ms, p99 %.3f ms\n", ph.name, Quantile(v, 0.5),
                     Quantile(v, 0.99));
     }
+    return cost;
 }
 
 // Scene objects of the open scene, and how many of them are active in the hierarchy.
@@ -244,7 +257,7 @@ int RunBench(Options o, clock::time_point startedAt) {
     std::printf("bench level load: %.1f ms from the request to the first frame of level %s\n", load,
                 kDensestLevel);
     PrintObjects(e, kDensestLevel);
-    Simulate(player, frames);
+    const SimulationCost alone = Simulate(player, frames);
     for (int i = 0; i < 60; ++i) player.Tick();  // a second of the results
     const double next = open(kNextLevel);
     if (next < 0) {
@@ -256,6 +269,18 @@ int RunBench(Options o, clock::time_point startedAt) {
     for (long long i = 0; i < std::min(frames, 120LL); ++i) player.Tick();
     std::printf("bench peak resident: %.1f MB over the menu, level %s, its results and level %s\n",
                 PeakResidentMb(), kDensestLevel, kNextLevel);
+
+    // The same level again, raced against the best run its first play kept: what the ghost costs.
+    if (open(kDensestLevel) >= 0) {
+        const SimulationCost raced =
+            Simulate(player, std::min<long long>(frames, static_cast<long long>(alone.frameMs.size())), false);
+        const bool ghost = engine::RunReport::Section("level").value("ghost", false);
+        const size_t n = raced.frameMs.size();
+        std::printf("bench ghost: level %s %s its kept best run, %zu frames: median frame %.3f ms, %.3f ms "
+                    "over the same frames of the first play\n",
+                    kDensestLevel, ghost ? "raced against" : "without", n, raced.MedianOfFirst(n),
+                    alone.MedianOfFirst(n));
+    }
 
     // Storage: each preference write is its own synced transaction; a save writes a temporary
     // file, syncs it and renames it over the old one.

@@ -14,6 +14,7 @@
 #include "engine/core/run_report.h"
 #include "engine/input/input_system.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/level_map_hash.h"
 
 namespace app {
 namespace {
@@ -35,25 +36,10 @@ struct Fnv {
     }
 };
 
-// The value of "map" on the scene object named `name` in a scene or template description.
-const nlohmann::json* MapOfObject(const nlohmann::json& obj, const std::string& name) {
-    if (obj.is_object()) {
-        if (obj.value("name", std::string()) == name)
-            if (auto m = obj.find("map"); m != obj.end() && m->is_string()) return &*m;
-        for (const char* list : {"objects", "children"})
-            if (auto c = obj.find(list); c != obj.end() && c->is_array())
-                for (const auto& child : *c)
-                    if (const auto* found = MapOfObject(child, name)) return found;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string HashText(std::string_view bytes) {
-    Fnv f;
-    f.Add(bytes);
-    return f.Hex();
+    return game::HashText(bytes);
 }
 
 std::string ContentHash(const fs::path& contentDir) {
@@ -82,18 +68,9 @@ LevelMap ActiveLevelMap() {
     const auto& sections = engine::RunReport::Sections();
     if (auto level = sections.find("level"); level != sections.end())
         out.level = level->value("level", std::string());
-    // The scene file names the map the level's object was built from.
-    fs::path scene =
-        engine::Assets::ContentRoot() / "scenes" / (engine::Engine::Get().ActiveScene().name() + ".json");
-    nlohmann::json description;
-    std::string error;
-    if (!engine::ReadJsonFile(scene, description, error)) return out;
-    const nlohmann::json* map = MapOfObject(description, controller->levelMapObject->name);
-    if (!map) return out;
-    out.mapName = map->get<std::string>();
-    auto tiled = engine::Assets::Load<engine::TiledMap>(out.mapName, error);
-    if (!tiled) return out;
-    out.hash = HashText(tiled->description.dump());
+    const game::LevelMapHash map = game::HashOfLevelMap(controller->levelMapObject->name);
+    out.mapName = map.mapName;
+    out.hash = map.hash;
     return out;
 }
 

@@ -196,7 +196,7 @@ void Engine::Tick(float realDelta) {
     const bool held = holds_ > 0;
     float cut = std::min(std::max(realDelta, 0.0f), k.maximumDeltaTime);
     k.unscaledDeltaTime = std::max(realDelta, 0.0f);
-    k.deltaTime = held ? 0.0f : cut * k.timeScale;
+    k.deltaTime = held ? 0.0f : cut * k.timeScale * k.gameSpeed;
     k.time += k.deltaTime;
     k.unscaledTime += k.unscaledDeltaTime;
     if (!held) k.realPlayTime += k.unscaledDeltaTime;

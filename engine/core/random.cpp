@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <sstream>
+
 namespace engine {
 namespace {
 std::mt19937& Source() {
@@ -25,6 +27,21 @@ float Random::Range(float minInclusive, float maxInclusive) {
 float Random::value() {
     return static_cast<float>(Source()() - Source().min()) /
            static_cast<float>(Source().max() - Source().min());
+}
+
+std::string Random::State() {
+    std::ostringstream out;
+    out << Source();
+    return out.str();
+}
+
+bool Random::SetState(const std::string& state) {
+    std::istringstream in(state);
+    std::mt19937 read;
+    in >> read;
+    if (in.fail()) return false;
+    Source() = read;
+    return true;
 }
 
 }  // namespace engine

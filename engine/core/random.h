@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -18,6 +19,10 @@ class Random {
     static float Range(float minInclusive, float maxInclusive);
     /// A float in [0, 1].
     static float value();
+    /// The whole state of the sequence as text, to go on later from the same point.
+    static std::string State();
+    /// Goes on from a state State() gave; false (nothing changed) for text that is not one.
+    static bool SetState(const std::string& state);
 };
 
 }  // namespace engine

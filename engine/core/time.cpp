@@ -27,6 +27,12 @@ float Time::timeScale() {
 void Time::SetTimeScale(float scale) {
     Engine::Get().clock().timeScale = scale < 0 ? 0 : scale;
 }
+float Time::gameSpeed() {
+    return Engine::Get().clock().gameSpeed;
+}
+void Time::SetGameSpeed(float speed) {
+    Engine::Get().clock().gameSpeed = speed > 0 && speed <= 1 ? speed : 1;
+}
 float Time::fixedDeltaTime() {
     return Engine::Get().clock().fixedDeltaTime;
 }

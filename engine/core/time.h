@@ -9,6 +9,7 @@ struct Clock {
     float deltaTime = 0;          // scaled seconds of this frame
     float unscaledDeltaTime = 0;  // real seconds of this frame
     float timeScale = 1;
+    float gameSpeed = 1;  // a player's slower game (an assist option), on top of the time scale
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 0.1f;  // longer frames are cut to this (a stall is not a leap)
     double time = 0;                // game seconds since start
@@ -36,6 +37,11 @@ class Time {
     /// 0 pauses game time (physics, game-time waits, tweens); 1 is normal speed.
     static float timeScale();
     static void SetTimeScale(float scale);
+    /// A slower game as a player chose it (0.7 to 1): game time runs at time scale times this,
+    /// while real-time clocks and the music's pitch stay as they are. Pausing (time scale 0) and
+    /// resuming (1) leave it alone.
+    static float gameSpeed();
+    static void SetGameSpeed(float speed);
     /// Seconds of game time per fixed step (0.02).
     static float fixedDeltaTime();
     /// Frames completed since start.

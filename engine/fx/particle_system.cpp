@@ -157,6 +157,18 @@ void ParticleSystem::EmitOne() {
     particles_.push_back(p);
 }
 
+namespace {
+float drawnOpacity = 1;
+}  // namespace
+
+void ParticleSystem::SetDrawnOpacity(float opacity) {
+    drawnOpacity = std::clamp(opacity, 0.0f, 1.0f);
+}
+
+float ParticleSystem::DrawnOpacity() {
+    return drawnOpacity;
+}
+
 void ParticleSystem::Submit() const {
     if (particles_.empty() || !IsDrawingFrame()) return;
     const Transform& t = transform();
@@ -173,6 +185,7 @@ void ParticleSystem::Submit() const {
     for (const Particle& p : particles_) {
         float f = p.age / p.lifetime;
         Color c = p.color * Lerp(colorOverLifetimeStart, colorOverLifetimeEnd, f);
+        c.a *= drawnOpacity;
         float size = p.size * Lerp(sizeOverLifetimeStart, sizeOverLifetimeEnd, f);
         if (c.a <= 0 || size <= 0) continue;
         Vec2 centre = local ? t.TransformPoint(Vec3(p.pos)).XY() : p.pos;

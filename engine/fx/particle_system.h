@@ -130,6 +130,11 @@ class ParticleSystem : public Component {
 
     /// Every enabled system of an active object.
     static const std::vector<ParticleSystem*>& Enabled();
+    /// Every particle is drawn at this much of its opacity (1 by default): the game tones bright
+    /// effects down for players who ask for fewer flashes. Drawing only: the particles live,
+    /// move and use the random source as before.
+    static void SetDrawnOpacity(float opacity);
+    static float DrawnOpacity();
 
     /// One live particle, in the simulation space.
     struct Particle {

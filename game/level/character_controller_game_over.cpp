@@ -13,6 +13,7 @@
 #include "game/ads/mob_ads_network.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/completion_pop_up.h"
+#include "game/level/ghost_run.h"
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
 #include "game/level/popup_steps.h"
@@ -43,6 +44,10 @@ engine::Image* ImageOf(engine::GameObject* obj) {
 }  // namespace
 
 void CharacterControllerScript::ShowGameOverPopUp() {
+    if (auto* g = ghost.get()) {
+        g->RunFailed();
+        if (g->playingBack()) return;  // nothing is kept; the play-back goes back to the levels
+    }
     if (GameManager::musicState)
         if (auto* music = BackgroundMusic()) {
             music->volume = 1;

@@ -9,18 +9,31 @@
 #include "game/level/character_script.h"
 #include "game/level/completion_pop_up.h"
 #include "game/level/game_over_pop_up.h"
+#include "game/level/ghost_run.h"
 #include "game/level/honey_pot_pop_up.h"
 #include "game/level/level_up_pop_up.h"
 #include "game/level/tutorial_panel.h"
+#include "game/state/assist_options.h"
 #include "game/state/game_manager.h"
 
 namespace game {
 
 void CharacterControllerScript::Update() {
+    if (seenAssistChanges_ != AssistOptions::Changes()) {
+        // The speed was changed in the settings: it holds from here on, and marks the run.
+        seenAssistChanges_ = AssistOptions::Changes();
+        engine::Time::SetGameSpeed(AssistOptions::Load().SpeedFactor());
+        if (runStarted_ && engine::Time::gameSpeed() < 1) assistedRun_ = true;
+        NoteAssistInReport(AssistOptions::Load());
+    }
     if (GameManager::gamePaused || stopGame) return;
 
+    // A play-back of the best run takes its touches from the kept run (GhostRun), not the player.
+    const bool playback = ghost && ghost->playingBack();
     bool down = engine::Input::GetMouseButtonDown(0), up = engine::Input::GetMouseButtonUp(0);
-    if (down && up && engine::Input::GetMouseButton(0)) {
+    if (playback) {
+        // the player's touches do nothing
+    } else if (down && up && engine::Input::GetMouseButton(0)) {
         // Let go and pressed again within the frame: the old jump ends, a new one is asked for.
         OnTouchEnded();
         OnTouchBegin();
@@ -52,6 +65,15 @@ void CharacterControllerScript::OnTouchBegin() {
     if (auto* script = currentScript_.get()) {
         script->jump = true;
         script->jumpReleased = false;
+        if (auto* g = ghost.get()) g->NoteTouch(true);
+    }
+}
+
+void CharacterControllerScript::PlaybackTouch(bool down) {
+    if (!down) return OnTouchEnded();
+    if (auto* script = currentScript_.get()) {
+        script->jump = true;
+        script->jumpReleased = false;
     }
 }
 
@@ -76,6 +98,7 @@ bool CharacterControllerScript::PopUpShown() const {
 void CharacterControllerScript::OnTouchEnded() {
     auto* script = currentScript_.get();
     if (!script) return;
+    if (auto* g = ghost.get()) g->NoteTouch(false);
     if (script->jump) {
         // A tap let go before the jump it asked for was made: the next physics step still takes
         // off, and ends the hold at once (a low jump).
@@ -95,6 +118,8 @@ void CharacterControllerScript::UpdateReport() {
     nlohmann::json& level = engine::RunReport::Section("level");
     if (!level.contains("outcome")) level["outcome"] = "running";
     level["score"] = score;
+    if (ghost && ghost->ghostShown()) level["ghost"] = true;  // named only when a ghost ran
+    if (ghost && ghost->playingBack()) level["bestRunPlayback"] = true;
     level["coins"] = coins;
     level["stars"] = starsTaken_;
     level["honeyPots"] = honeyPotsTaken_;

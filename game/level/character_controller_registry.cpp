@@ -3,6 +3,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/ui/image.h"
 #include "game/level/character_controller_script.h"
+#include "game/level/ghost_run.h"
 #include "game/level/completion_pop_up.h"
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
@@ -43,6 +44,7 @@ BRAMBLE_COMPONENT(CharacterControllerScript) {
         .Field("timeBonusForCompletingOutsideTime", &C::timeBonusForCompletingOutsideTime);
     // HUD and popups.
     r.Field("hud", &C::hud)
+        .Field("ghost", &C::ghost)
         .Field("starPanel", &C::starPanel)
         .Field("coinsPanel", &C::coinsPanel)
         .Field("scorePanel", &C::scorePanel)

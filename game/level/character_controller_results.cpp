@@ -19,6 +19,7 @@
 #include "game/level/character_controller_script.h"
 #include "game/level/completion_pop_up.h"
 #include "game/level/experience_bar.h"
+#include "game/level/ghost_run.h"
 #include "game/level/honey_pot_pop_up.h"
 #include "game/level/popup_steps.h"
 #include "game/state/game_manager.h"
@@ -56,6 +57,10 @@ int CharacterControllerScript::StarsFor(int score, int referenceScore) {
 
 void CharacterControllerScript::ShowCompletionPopUp() {
     gameComplete = true;
+    if (auto* g = ghost.get()) {
+        g->RunFinished(score);
+        if (g->playingBack()) return;  // a play-back keeps nothing and shows no results
+    }
     if (GameManager::musicState)
         if (auto* music = BackgroundMusic()) music->volume = 1;
     HideHud();
@@ -67,6 +72,7 @@ void CharacterControllerScript::ShowCompletionPopUp() {
     if (auto* popup = completionPopUp.get()) {
         popup->SetResults(GameManager::selectedStage + 1, GameManager::currentlevelNum + 1, score, coins,
                           total);
+        popup->ShowAssisted(assistedRun_);
         if (auto* bar = popup->experienceBar.get())
             bar->ShowLevel(engine::Prefs::GetInt(keys::ExperienceLevel));
     }
@@ -77,6 +83,7 @@ void CharacterControllerScript::ShowCompletionPopUp() {
     results["totalCoinsBefore"] = before;
     results["totalCoins"] = total;
     results["starsAwarded"] = 0;
+    if (assistedRun_) results["assisted"] = true;
     // The result is decided here: it is kept before the popup shows any of it, so a game closed
     // or killed during the results keeps the stars, the honey pots and the level opened.
     SaveCompletedRun();

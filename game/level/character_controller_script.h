@@ -29,6 +29,8 @@ class CharacterScript;
 class CompletionPopUp;
 class ExperienceBar;
 class GameOverPopUp;
+class GhostRun;
+struct AssistOptions;
 class HoneyPotPopUp;
 class HudPanel;
 class LevelUpPopUp;
@@ -89,6 +91,7 @@ class CharacterControllerScript : public engine::Component {
 
     // ---- HUD and popups ----
     engine::Ref<HudPanel> hud;                      ///< the HUD's score and coin texts and power-up picture
+    engine::Ref<GhostRun> ghost;                    ///< the best run kept and raced against
     engine::Ref<engine::GameObject> starPanel;      ///< icons of the level's stars and honey pots
     engine::Ref<engine::GameObject> coinsPanel;     ///< child 1: coin count text
     engine::Ref<engine::GameObject> scorePanel;     ///< child 0: score text
@@ -175,6 +178,16 @@ class CharacterControllerScript : public engine::Component {
     /// they are when the selected stage has no entry.
     void UseSelectedStage();
     void Start() override;
+    /// Writes the assist options switched on into the run report's level section.
+    void NoteAssistInReport(const AssistOptions& assist);
+    /// The level's game speed goes back to normal when the level goes.
+    void OnDestroy() override;
+    /// A touch of a played-back run: begins (`down`) or ends a jump as the player's would.
+    void PlaybackTouch(bool down);
+    /// True from the moment the run begins.
+    bool runStarted() const { return runStarted_; }
+    /// The run began slowed by the game-speed option (the results mark it as assisted).
+    bool assistedRun() const { return assistedRun_; }
     /// The run begins: 0.5 s after the level start or after the tutorial's Finish button.
     engine::Task StartGame();
     /// Activates the character in play and gives the virtual camera its follow point.
@@ -361,6 +374,8 @@ class CharacterControllerScript : public engine::Component {
     engine::Ref<CharacterScript> currentScript_;
     int starsTaken_ = 0, honeyPotsTaken_ = 0, powerUpsTaken_ = 0;
     bool runStarted_ = false;
+    bool assistedRun_ = false;
+    int seenAssistChanges_ = -1;
     bool resultRecorded_ = false;       // a result button or game-over button has been pressed
     bool resultSaved_ = false;          // the run's result is in the save file and the preferences
     std::array<bool, 3> runPots_{};     // the honey pots the run found (yellow, blue, red), once saved

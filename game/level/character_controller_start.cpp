@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/run_report.h"
+#include "engine/core/time.h"
 #include "engine/fx/virtual_camera.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/prefs/prefs.h"
@@ -15,8 +16,10 @@
 #include "engine/ui/text.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/character_script.h"
+#include "game/level/ghost_run.h"
 #include "game/level/map_script.h"
 #include "game/level/tutorial_panel.h"
+#include "game/state/assist_options.h"
 #include "game/state/game_manager.h"
 #include "game/state/pref_keys.h"
 
@@ -77,7 +80,12 @@ void CharacterControllerScript::Start() {
     else if (auto* mainCam = engine::Camera::main())
         mainCam->SetAspect(GameManager::cameraAspect);
 
-    // 2. Run-time switches.
+    // 2. The player's game speed (a slower game is an assist option); game time only.
+    seenAssistChanges_ = AssistOptions::Changes();
+    const AssistOptions assist = AssistOptions::Load();
+    engine::Time::SetGameSpeed(assist.SpeedFactor());
+
+    // Run-time switches.
     timerStop = false;
     allStars = false;
     isLevelUp = false;
@@ -110,6 +118,7 @@ void CharacterControllerScript::Start() {
     if (ValidIndex(n, levelMaps.size()) && levelMaps[static_cast<size_t>(n)]) {
         engine::GameObject& map = *levelMaps[static_cast<size_t>(n)];
         map.SetActive(true);
+        if (auto* g = ghost.get()) g->LevelStarting(map.name);
         if (auto* mapScript = map.GetComponent<MapScript>()) mapScript->SetMapProperties();
         levelMapObject = map.SelfRef();
         if (ValidIndex(n, levelTimer.size())) currentTime = levelTimer[static_cast<size_t>(n)];
@@ -135,6 +144,7 @@ void CharacterControllerScript::Start() {
     level["outcome"] = "running";
     if (currentCharacter) level["character"] = currentCharacter->name;
     if (levelMapObject) level["powerUpsPlaced"] = PlacedItemLevels(*levelMapObject);
+    NoteAssistInReport(assist);
     UpdateReport();
 
     // 10. The tutorial is shown on the first level start ever; the run then begins from Finish.
@@ -204,7 +214,21 @@ engine::Task CharacterControllerScript::StartGame() {
             finishPosition = strip->Position();
     }
     runStarted_ = true;
+    assistedRun_ = engine::Time::gameSpeed() < 1;
     UpdateReport();
+}
+
+void CharacterControllerScript::NoteAssistInReport(const AssistOptions& assist) {
+    // Named only when an option is on, so a run without any reads as it always did.
+    nlohmann::json& level = engine::RunReport::Section("level");
+    if (nlohmann::json on = assist.ReportJson(); !on.empty())
+        level["assist"] = std::move(on);
+    else
+        level.erase("assist");
+}
+
+void CharacterControllerScript::OnDestroy() {
+    if (engine::Engine::Exists()) engine::Time::SetGameSpeed(1);
 }
 
 CharacterControllerScript* CharacterControllerScript::Find() {

@@ -25,6 +25,7 @@ BRAMBLE_COMPONENT(CompletionPopUp) {
         .Field("stars", &C::stars)
         .Field("banner", &C::banner)
         .Field("badge", &C::badge)
+        .Field("assistedBadge", &C::assistedBadge)
         .Field("badgePS", &C::badgePS)
         .Field("buttons", &C::buttons);
 }
@@ -51,6 +52,10 @@ void CompletionPopUp::ShowTotal(int totalCoins) {
 
 void CompletionPopUp::Show() {
     gameObject().SetActive(true);
+}
+
+void CompletionPopUp::ShowAssisted(bool assisted) {
+    if (auto* b = assistedBadge.get()) b->SetActive(assisted);
 }
 
 void CompletionPopUp::SetButtonsInteractable(bool on) {

@@ -39,6 +39,8 @@ class CompletionPopUp : public engine::Component {
     engine::Ref<engine::Image> banner;
     /// The all-stars badge (image and animation); inactive unless all three stars are won.
     engine::Ref<engine::GameObject> badge;
+    /// Shown on a run finished at a slower game speed (an assist option): it still counts.
+    engine::Ref<engine::GameObject> assistedBadge;
     /// The badge's sparkle.
     engine::Ref<engine::ParticleSystem> badgePS;
     /// Replay, next level, level selection: transparent and not interactable at first.
@@ -50,6 +52,8 @@ class CompletionPopUp : public engine::Component {
     void ShowTotal(int totalCoins);
     /// Activates the popup.
     void Show();
+    /// Shows or hides the assisted-run badge.
+    void ShowAssisted(bool assisted);
     /// Makes the three result buttons pressable, or not.
     void SetButtonsInteractable(bool on);
     /// True once every result button is pressable.

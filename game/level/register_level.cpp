@@ -14,6 +14,7 @@
 #include "game/level/falling_crate.h"
 #include "game/level/game_over_pop_up.h"
 #include "game/level/honey_pot_pop_up.h"
+#include "game/level/ghost_run.h"
 #include "game/level/hud_panel.h"
 #include "game/level/large_coin_script.h"
 #include "game/level/level_up_pop_up.h"
@@ -56,6 +57,7 @@ void RegisterLevelComponents() {
     BRAMBLE_REGISTER(GameOverPopUp);
     // The head-up display and the tutorial.
     BRAMBLE_REGISTER(HudPanel);
+    BRAMBLE_REGISTER(GhostRun);
     BRAMBLE_REGISTER(TutorialPanel);
 }
 

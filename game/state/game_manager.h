@@ -22,6 +22,7 @@ struct GameManagerState {
     bool soundState = true;                ///< sound effects switched on
     bool replayButtonPressed = false;      ///< the next level start replays currentlevelNum
     bool nextButtonPressed = false;        ///< the next level start plays currentlevelNum
+    bool watchBestRun = false;             ///< the next level start plays back the kept best run
     bool forEnablingTouchControl = false;  ///< HUD hit test by finger (true) or pointer
     // Tuning.
     float cameraAspect = 1.7708334f;  ///< width / height forced on the main camera
@@ -85,6 +86,7 @@ class GameManager : public engine::Component {
     static inline bool& soundState = state.soundState;
     static inline bool& replayButtonPressed = state.replayButtonPressed;
     static inline bool& nextButtonPressed = state.nextButtonPressed;
+    static inline bool& watchBestRun = state.watchBestRun;
     static inline bool& forEnablingTouchControl = state.forEnablingTouchControl;
     static inline float& cameraAspect = state.cameraAspect;
     static inline float& gameSpeed = state.gameSpeed;
