@@ -167,7 +167,8 @@ void AdNetwork::SetBannerShown(const Banner& banner, bool shown) {
         return;
     }
     if (banners_.count(&banner)) return;
-    auto creative = std::make_unique<AdCreative>(CreativeFor(AdKind::Banner), nullptr, [this] { ClickAdvert(); });
+    auto creative =
+        std::make_unique<AdCreative>(CreativeFor(AdKind::Banner), nullptr, [this] { ClickAdvert(); });
     if (banner.position() == BannerPosition::Bottom) creative->PlaceAtBottom();
     banners_[&banner] = std::move(creative);
 }

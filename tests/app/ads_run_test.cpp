@@ -87,7 +87,8 @@ TEST_F(AdsRunTest, AnInterstitialLeftOpenHoldsTheWayIntoTheLevelUntilItIsClosed)
     // the loading screen's interstitial comes up at half the bar (frame 1280 or so).
     std::vector<std::string> walk;
     {
-        std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/consent-to-an-interstitial.json");
+        std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) /
+                         "tests/fixtures/inputs/consent-to-an-interstitial.json");
         for (std::string line; std::getline(in, line);)
             if (line.find("\"frame\"") != std::string::npos) walk.push_back(line);
     }

@@ -287,8 +287,9 @@ TEST_F(HeadlessRunTest, TheLevelSelectionOpenedByNameShowsTheFirstStageAsItsButt
     auto bytes = game::EncodeStageData(stages);
     std::ofstream(data / "BrambleDashSaveData.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    RunResult r = Game("--headless --frames 30 --scene \"3. Vizar Ezev Level Scene Selection Scene\" --pref Hills=3"
-                       " --data-dir " + Q(data) + " --report " + Q(report));
+    const std::string scene = "--scene \"3. Vizar Ezev Level Scene Selection Scene\"";
+    RunResult r = Game("--headless --frames 30 " + scene + " --pref Hills=3 --data-dir " + Q(data) +
+                       " --report " + Q(report));
     ASSERT_EQ(r.code, 0) << r.errors;
     nlohmann::json visits = nlohmann::json::parse(std::ifstream(report))["sections"]["levelSelection"];
     ASSERT_EQ(visits.size(), 1u);

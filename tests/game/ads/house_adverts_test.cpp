@@ -93,7 +93,8 @@ TEST_F(HouseAdvertsTest, BeforeAnyStageIsLoadedTheSaveFileDecidesAndIsLeftAsItWa
         EXPECT_EQ(InterstitialTitle(), caveOpen ? "Honey Cave is open!" : "Honey Cave ahead!");
         EXPECT_TRUE(FileSaveAndLoad::myStageData.empty());
         std::ifstream after(FileSaveAndLoad::SaveFilePath(), std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+                  bytes);
         engine->UnloadAll();  // the wrapper goes too: the next start makes its own
     }
 }

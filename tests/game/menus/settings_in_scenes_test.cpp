@@ -61,7 +61,7 @@ TEST_F(SettingsInScenesTest, MenuThenResumeStillGoesHomeAndNothingInThePopupUndo
     Run(0.3f);
     Click(panel + "Play Button");
     Get<engine::Button>(panel + "Cross Button").Click();  // even if it could be pressed
-    settings.SettingButtonPressed();                    // or the popup were closed by any other way
+    settings.SettingButtonPressed();                      // or the popup were closed by any other way
     EXPECT_TRUE(settings.settingPopUpEnabled);
     EXPECT_TRUE(At("/HUD/Settings Popup/Popup").activeInHierarchy());
     EXPECT_TRUE(At(panel + "Home Button").activeInHierarchy());
