@@ -56,10 +56,10 @@ void Camera2DFollow::SetCamera() {
     maxY = controller->cameraMaxY;
     minY = controller->cameraMinY;
     // In the level scene the virtual camera moves the main camera: the level's bounds are its
-    // too. They bound the view's centre as it follows, and the view never leaves the map between
-    // them, the left and right edges the view has at the bounds with the level's own lens (the
-    // launch's wider lens and the speed boost's zoom stop sooner). The height the view may take
-    // for launches is the virtual camera's own.
+    // too. They bound the view's centre as it follows, and the view never passes the right edge
+    // it has at maxX with the level's own lens, the map's right edge, even when a launch's wider
+    // lens or the speed boost's zoom widen it. The left edge (the map's, 0 on every level) and
+    // the height the view may take for launches are the virtual camera's own.
     auto* vcam =
         controller->cameraWork ? controller->cameraWork->GetComponent<engine::VirtualCamera>() : nullptr;
     if (!vcam) return;
