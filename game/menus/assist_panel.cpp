@@ -4,7 +4,6 @@
 
 #include "engine/core/registry.h"
 #include "engine/core/transform.h"
-#include "engine/input/input.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/state/assist_options.h"
@@ -38,9 +37,6 @@ void AssistPanel::Start() {
 void AssistPanel::Update() {
     // The popup went (its cross, the back key, leaving the app): it opens on its own page next.
     if (assistShown() && !assistPage->activeInHierarchy()) CloseAssist();
-    // The back key on the assist page goes back to the popup's own page, as its button does.
-    else if (assistShown() && engine::Input::GetKeyDown(engine::KeyCode::Escape))
-        CloseAssist();
 }
 
 bool AssistPanel::assistShown() const {

@@ -16,7 +16,8 @@ namespace game {
 /// The settings popup's assist page: a slower game, the ghost of the best run, fewer flashes,
 /// shapes on the honey pots and larger HUD numbers. Each button shows its option and switches
 /// it; the choice is stored at once and what shows it follows (see AssistOptions). On the
-/// settings popup's root, beside its SettingScript.
+/// settings popup's root, beside its SettingScript. The page's back button (the back key too)
+/// shows the popup's own page again.
 class AssistPanel : public engine::Component {
   public:
     /// The settings popup's own page and the assist page, shown one at a time.

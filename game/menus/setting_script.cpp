@@ -139,7 +139,7 @@ void SettingScript::MusicButtonPressed() {
 void SettingScript::HomeButtonPressed() {
     engine::Time::SetTimeScale(1);
     leavingForHome_ = true;
-    for (auto* b : {&crossButton, &homeButton, &soundButton, &musicButton, &resumeButton})
+    for (auto* b : {&crossButton, &homeButton, &soundButton, &musicButton, &resumeButton, &assistButton})
         SetInteractable(*b, false);
     GameManager::showAds = engine::Device::Reachability() != engine::NetworkReachability::NotReachable;
 }
@@ -167,6 +167,7 @@ BRAMBLE_COMPONENT(SettingScript) {
         .Field("crossButton", &SettingScript::crossButton)
         .Field("homeButton", &SettingScript::homeButton)
         .Field("resumeButton", &SettingScript::resumeButton)
+        .Field("assistButton", &SettingScript::assistButton)
         .Field("soundSprite", &SettingScript::soundSprite)
         .Field("musicSprite", &SettingScript::musicSprite)
         .Field("loadingScene", &SettingScript::loadingScene)

@@ -28,6 +28,9 @@ class SettingScript : public engine::Component {
     /// The resume button, a second way to close the popup. Locked with the others by the home
     /// button, so that nothing in the popup can stop the way home half way.
     engine::Ref<engine::GameObject> resumeButton;
+    /// The button to the assist page, locked with the others too: the page would hide the home
+    /// button that carries the way home.
+    engine::Ref<engine::GameObject> assistButton;
     /// Pictures of the toggles: 0 = on, 1 = off.
     std::vector<std::shared_ptr<engine::Sprite>> soundSprite, musicSprite;
     /// References kept for the content; no operation uses them.

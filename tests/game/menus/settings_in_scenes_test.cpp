@@ -55,11 +55,13 @@ TEST_F(SettingsInScenesTest, MenuThenResumeStillGoesHomeAndNothingInThePopupUndo
     Click("/HUD/Settings Button");
     Click(panel + "Home Button");
     // Every button of the popup is locked at once, Resume with the rest.
-    for (const char* name : {"Home Button", "Cross Button", "Sound Button", "Music Button", "Play Button"})
+    for (const char* name :
+         {"Home Button", "Cross Button", "Sound Button", "Music Button", "Play Button", "Assist Button"})
         EXPECT_FALSE(Get<engine::Button>(panel + name).interactable) << name;
     // The player changes their mind before the scene change starts, with Resume and the cross.
     Run(0.3f);
     Click(panel + "Play Button");
+    Click(panel + "Assist Button");  // the assist page would hide the home button
     Get<engine::Button>(panel + "Cross Button").Click();  // even if it could be pressed
     settings.SettingButtonPressed();                      // or the popup were closed by any other way
     EXPECT_TRUE(settings.settingPopUpEnabled);
