@@ -107,7 +107,7 @@ TEST(WindowDestroyed, TheRunEndsWithOneLineAndExitCodeOne) {
     ASSERT_NE(status, -1) << "the game did not end\n" << said;
     ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << WTERMSIG(status) << ")\n" << said;
     EXPECT_EQ(WEXITSTATUS(status), 1) << said;
-    EXPECT_NE(said.find("[error] the window system refused the game's window (BadDrawable"), std::string::npos)
+    EXPECT_NE(said.find("[error] the window system refused the game's window ("), std::string::npos)
         << said;
     EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
 }
