@@ -11,10 +11,11 @@ namespace {
 
 // What the handler saw; it runs inside an X call and may do no more than note it.
 std::atomic<int> errorCode{0};
+
+#ifdef BRAMBLE_X11
 std::atomic<int> majorRequest{0};
 std::atomic<int> minorRequest{0};
 
-#ifdef BRAMBLE_X11
 int NoteXError(Display*, XErrorEvent* e) {
     int none = 0;
     if (errorCode.compare_exchange_strong(none, e->error_code)) {
