@@ -75,6 +75,9 @@ TEST(WindowDestroyed, TheRunEndsWithOneLineAndExitCodeOne) {
             ::waitpid(pid, nullptr, 0);
         }
     } stop{server};
+    // The windows looked at may go between two requests (SDL makes and drops some at start): the
+    // errors that brings are no concern of this test's own connection.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     // The server is up once a client can connect (waited for, up to 20 s).
     Display* x = nullptr;
     for (int i = 0; i < 1000 && !x; ++i) {
@@ -90,13 +93,18 @@ TEST(WindowDestroyed, TheRunEndsWithOneLineAndExitCodeOne) {
                              " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" exec '" +
                              std::string(BRAMBLE_EXE) + "' --data-dir '" + (temp / "D").string() +
                              "' --frames 1000000 2>'" + errors.string() + "' >/dev/null");
+    // The window the game draws into: SDL may make the window anew for its renderer, so the one
+    // taken is the one still there a moment after it was first seen (waited for, up to 30 s).
     Window window = 0;
-    for (int i = 0; i < 1500 && !window; ++i) {
-        window = FindWindow(x, "Bramble");
-        if (!window) std::this_thread::sleep_for(20ms);
+    for (int i = 0; i < 100; ++i) {
+        const Window seen = FindWindow(x, "Bramble");
+        std::this_thread::sleep_for(300ms);
+        if (seen && FindWindow(x, "Bramble") == seen) {
+            window = seen;
+            break;
+        }
     }
     ASSERT_NE(window, 0u) << "the game's window did not open";
-    std::this_thread::sleep_for(300ms);  // let it draw a few frames into the window
     XDestroyWindow(x, window);
     XSync(x, False);
     XCloseDisplay(x);
