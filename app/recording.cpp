@@ -10,6 +10,7 @@
 
 #include "engine/content/content_loader.h"
 #include "engine/content/tiled_map.h"
+#include "engine/core/file_read.h"
 #include "engine/core/engine.h"
 #include "engine/core/run_report.h"
 #include "engine/input/input_system.h"
@@ -53,8 +54,9 @@ std::string ContentHash(const fs::path& contentDir) {
     for (const fs::path& rel : files) {
         f.Add(rel.generic_string());
         f.Add(std::string_view("\0", 1));
-        std::ifstream in(contentDir / rel, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // A file too large to read counts by its name alone (it is refused when the game loads it).
+        std::string bytes, error;
+        engine::ReadFileCapped(contentDir / rel, bytes, error);
         f.Add(bytes);
     }
     return f.Hex();

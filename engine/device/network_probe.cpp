@@ -6,6 +6,8 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/core/file_read.h"
+
 #if defined(__linux__)
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -46,8 +48,9 @@ std::vector<std::string> Fields(const std::string& line) {
 
 #if defined(__linux__)
 std::string ReadFile(const char* path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    // The routing tables are a few KB; a megabyte is already no routing table.
+    std::string text, error;
+    return ReadFileCapped(path, text, error, std::size_t{1} << 20) ? text : std::string();
 }
 #endif
 

@@ -11,6 +11,7 @@
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/window_system_errors.h"
 
 namespace engine {
 
@@ -46,6 +47,7 @@ Renderer::Renderer(const RendererOptions& options) : options_(options) {
             sdl_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
         }
         if (!sdl_) error_ = std::string("renderer: ") + SDL_GetError();
+        if (sdl_) WatchWindowSystemErrors();
     }
     if (!sdl_) {
         Log::Error(error_);
@@ -64,6 +66,14 @@ Renderer::~Renderer() {
     if (DrawList::Active() == &list_) DrawList::SetActive(nullptr);
     list_.Clear();
     textures_.reset();
+    if (windowLost_) {
+        // What is left of a window destroyed from outside is not touched again: taking it down
+        // would only meet the window system's refusal once more, which X11 answers by ending the
+        // process. The process is about to end anyway.
+        (void)sdl_.release();
+        (void)window_.release();
+        return;
+    }
     sdl_.reset();
     target_.reset();
     window_.reset();
@@ -72,6 +82,22 @@ Renderer::~Renderer() {
 
 void Renderer::BeginFrame() {
     if (!sdl_) return;
+    if (window_ && !windowLost_) {
+        // A window destroyed by another program: the run ends in order, with what it wrote kept.
+        const std::string refused = TakeWindowSystemError();
+        if (!refused.empty()) {
+            windowLost_ = true;
+            if (Engine::Exists())
+                Engine::Get().SetFatalError("the window system refused the game's window (" + refused +
+                                            "): it was closed or destroyed from outside");
+        }
+    }
+    if (windowLost_) {
+        drawThisFrame_ = capturing_ = captureRequested_ = drawRequested_ = false;
+        list_.Clear();
+        list_.drawing = false;
+        return;
+    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_.get(), &w, &h) == 0) Screen::SetSize(w, h);
     capturing_ = captureRequested_;

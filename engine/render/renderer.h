@@ -159,6 +159,7 @@ class Renderer : public System {
     bool capturing_ = false;
     bool drawThisFrame_ = false;
     bool videoStarted_ = false;
+    bool windowLost_ = false;  // the window system refused the window: nothing more is drawn
     float lastDrawMs_ = 0;
 };
 
