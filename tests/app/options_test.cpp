@@ -26,6 +26,10 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(ParseOptions({"--level", "2-10"}).options.level, "2-10");
     EXPECT_FALSE(o.bench);
     EXPECT_TRUE(ParseOptions({"--bench", "--frames", "30"}).options.bench);
+    EXPECT_FALSE(o.progressNotKept);
+    auto notKept = ParseOptions({"--data-dir", "/data", "--progress-not-kept"});
+    ASSERT_EQ(notKept.error, "");
+    EXPECT_TRUE(notKept.options.progressNotKept);
 }
 
 TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {
