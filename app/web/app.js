@@ -31,7 +31,14 @@
         answered = true;
         if (!e.data.takingOver) return startGame();
         app.worker = 'updating';
-        navigator.serviceWorker.addEventListener('controllerchange', function () { window.location.reload(); });
+        var reloaded = false;
+        var reload = function () {
+          if (reloaded) return;
+          reloaded = true;
+          window.location.reload();
+        };
+        navigator.serviceWorker.addEventListener('controllerchange', reload);
+        setTimeout(reload, 5000);
       };
       reg.waiting.postMessage({ type: 'start-if-alone' }, [channel.port2]);
       setTimeout(function () { if (!answered) startGame(); }, 3000);

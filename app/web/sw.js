@@ -41,12 +41,12 @@ self.addEventListener('message', (event) => {
   // A page about to start asks a waiting version to take over; it does when that page is the only
   // one open, so no running page ever sees its files change. The answer goes back on the port.
   if (!event.data || event.data.type !== 'start-if-alone') return;
-  event.waitUntil((async () => {
-    const pages = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  // (Outside the event's own lifetime: Chrome does not let a worker take over from within it.)
+  self.clients.matchAll({ type: 'window', includeUncontrolled: true }).then((pages) => {
     const alone = pages.length <= 1;
-    if (alone) await self.skipWaiting();
     if (event.ports[0]) event.ports[0].postMessage({ takingOver: alone, version: VERSION });
-  })());
+    if (alone) self.skipWaiting();
+  });
 });
 
 self.addEventListener('fetch', (event) => {

@@ -586,7 +586,8 @@ try {
   const newVersion = crypto.randomBytes(8).toString('hex');
   const sw = fs.readFileSync(path.join(newBuild, 'sw.js'), 'utf8').replace(/const VERSION = "[^"]*"/, `const VERSION = "${newVersion}"`);
   fs.writeFileSync(path.join(newBuild, 'sw.js'), sw);
-  fs.appendFileSync(path.join(newBuild, 'index.html'), `<!-- build ${newVersion} -->\n`);
+  const page2 = fs.readFileSync(path.join(newBuild, 'index.html'), 'utf8').replace('<title>', `<meta name="build" content="${newVersion}"><title>`);
+  fs.writeFileSync(path.join(newBuild, 'index.html'), page2);
   await stopServer();
   await startServer(newBuild);
   await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
