@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
         [run] {
             run->Finish();
             // The game quit (the main menu's quit confirmation): the page leaves as an app closes.
-            EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
+            EM_ASM({
+                if (Module.onGameQuit) Module.onGameQuit();
+            });
         });
 #else
     // Returns after the last frame.

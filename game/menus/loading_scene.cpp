@@ -58,7 +58,8 @@ void LoadingScene::Update() {
         }
     } else if (!barFilled) {
         if (SceneNumber >= 0 && SceneNumber < static_cast<int>(kSceneNames.size())) {
-            auto arrival = engine::Assets::SceneArrival(std::string(kSceneNames[static_cast<size_t>(SceneNumber)]));
+            auto arrival =
+                engine::Assets::SceneArrival(std::string(kSceneNames[static_cast<size_t>(SceneNumber)]));
             if (!arrival.ready) {
                 if (auto* text = percentageText.get()) text->text = DownloadingText(arrival.fraction);
                 return;

@@ -111,7 +111,7 @@ TEST(LoadingSceneText, DownloadingIsAWholeNumberRoundedDown) {
     struct Case {
         float fraction;
         const char* text;
-    } cases[] = {{-1, "Downloading: 0%"}, {0, "Downloading: 0%"}, {0.429f, "Downloading: 42%"},
+    } cases[] = {{-1, "Downloading: 0%"},      {0, "Downloading: 0%"},   {0.429f, "Downloading: 42%"},
                  {0.999f, "Downloading: 99%"}, {1, "Downloading: 100%"}, {2, "Downloading: 100%"}};
     for (const Case& c : cases) EXPECT_EQ(LoadingScene::DownloadingText(c.fraction), c.text) << c.fraction;
 }
