@@ -15,7 +15,9 @@
 #include "app/level_check.h"
 #include "app/options.h"
 #include "app/run.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/platform.h"
 
 namespace {
@@ -34,6 +36,21 @@ fs::path DefaultContentDir(const char* argv0) {
 #ifdef __EMSCRIPTEN__
 // The run the page asks about: it lives as long as the page.
 std::shared_ptr<app::Run> pageRun;
+// The back key went down for the page's back button: it goes up after the next frame.
+bool backKeyHeld = false;
+
+// Whether the page has the files of scene `scene` yet (app/web/content.js downloads the levels'
+// content in the background).
+engine::Assets::Arrival PageArrival(const std::string& scene) {
+    // clang-format off
+    double fraction = EM_ASM_DOUBLE({
+        var a = Module.sceneArrival ? Module.sceneArrival(UTF8ToString($0)) : null;
+        return !a || a.ready ? -1 : a.fraction;
+    }, scene.c_str());
+    // clang-format on
+    if (fraction < 0) return {};
+    return {false, static_cast<float>(fraction)};
+}
 #endif
 
 }  // namespace
@@ -44,6 +61,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* bramble_report() {
     static std::string text;
     text = pageRun ? pageRun->ReportSoFar().dump() : std::string("{}");
     return text.c_str();
+}
+
+// The phone's back button (the page's history): the device's back key, held for one frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void bramble_back_key() {
+    auto* input = engine::InputSystem::Current();
+    if (!input || backKeyHeld) return;
+    input->InjectKeyDown(engine::KeyCode::Escape);
+    backKeyHeld = true;
+}
+
+// The page was hidden (1) or shown again (0): the app goes to the background or comes back, as a
+// phone's home button makes it. (A hidden page gets no frames: both reach the game in the first
+// frame after it is shown, which opens the level's settings pause as on the desktop.)
+extern "C" EMSCRIPTEN_KEEPALIVE void bramble_page_hidden(int hidden) {
+    if (auto* input = engine::InputSystem::Current()) input->InjectBackground(hidden != 0);
 }
 #endif
 
@@ -71,7 +103,28 @@ int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
     pageRun = run;
 #endif
-    // Returns at once in the browser (the page runs the frames), after the last frame elsewhere.
+#ifdef __EMSCRIPTEN__
+    engine::Assets::SetArrivalCheck(PageArrival);
+    // Returns at once: the page runs the frames.
+    engine::platform::RunFrameLoop(
+        [run] {
+            const bool more = run->Frame();
+            if (backKeyHeld) {
+                if (auto* input = engine::InputSystem::Current()) input->InjectKeyUp(engine::KeyCode::Escape);
+                backKeyHeld = false;
+            }
+            return more;
+        },
+        [run] {
+            run->Finish();
+            // The game quit (the main menu's quit confirmation): the page leaves as an app closes.
+            EM_ASM({
+                if (Module.onGameQuit) Module.onGameQuit();
+            });
+        });
+#else
+    // Returns after the last frame.
     engine::platform::RunFrameLoop([run] { return run->Frame(); }, [run] { run->Finish(); });
+#endif
     return run->exitCode();
 }

@@ -98,6 +98,9 @@ std::string HelpText() {
            "                       (default: detected)\n"
            "  --pref KEY=VALUE     write a preference before the first scene opens (repeatable);\n"
            "                       a whole number, a decimal or a text by the value's form\n"
+           "  --progress-not-kept  the data folder does not outlive this run: the game plays and\n"
+           "                       says that progress will not be kept (the browser build, when\n"
+           "                       the stored progress could not be read)\n"
            "  --check-levels [S-L ...]\n"
            "                       play each level (default: every level the level scene has)\n"
            "                       headless with a search over touches and print one line per\n"
@@ -216,6 +219,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.record)) return r;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--progress-not-kept") {
+            o.progressNotKept = true;
         } else if (a == "--pref") {
             if (!value(v)) return r;
             PrefSetting pref;

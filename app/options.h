@@ -31,6 +31,7 @@ struct Options {
     std::string network;             // none | wifi | carrier; empty: detect
     std::vector<PrefSetting> prefs;  // written to the preference store, in order, before scene 0
     bool bench = false;              // run the fixed headless workloads and print their figures
+    bool progressNotKept = false;    // the data folder does not outlive this run (the browser build)
     bool help = false;
     bool verbose = false;  // every log line on standard error, not only warnings and errors
 

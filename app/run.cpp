@@ -74,6 +74,10 @@ int Run::Start() {
     fs::path data = engine::Device::PersistentDataPath();
     if (!Log::OpenFile(data / "bramble-dash.log"))
         Log::Warning("cannot open the log file in " + data.string());
+    engine::Device::SetDataFolderKept(!o_.progressNotKept);
+    if (o_.progressNotKept)
+        Log::Warning("the data folder " + data.string() +
+                     " does not outlive this run: progress will not be kept");
     // A store that cannot be written (read-only, held by another process, a full disk) does
     // not stop the game: it runs with the values in memory and says progress will not be kept.
     if (o_.prefsInMemory) {

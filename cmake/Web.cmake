@@ -41,28 +41,47 @@ endforeach()
 # SDL_mixer's static target forgets the Ogg Vorbis libraries it was built with.
 target_link_libraries(SDL2_mixer::SDL2_mixer INTERFACE Vorbis::vorbisfile)
 
-# bramble_web_page(TARGET): links TARGET as the page's script (TARGET.js, .wasm and .data with the
-# content) and copies the page next to it.
+# bramble_web_page(TARGET): links TARGET as the page's script (TARGET.js and .wasm), packs the
+# content into the menus' download and the levels' (scripts/web/content-packages.py) and puts the
+# page, its manifest, icons and service worker next to it (scripts/web/finish-page.py).
 function(bramble_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/app/web)
+  get_target_property(outdir ${target} RUNTIME_OUTPUT_DIRECTORY)
+  if(NOT outdir)
+    set(outdir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  endif()
   file(GLOB_RECURSE content CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/*)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS "${web}/storage.js;${web}/library_functions.json;${content}")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(packages ${outdir}/bramble-dash-content.json ${outdir}/bramble-dash-core.data
+               ${outdir}/bramble-dash-level.data)
+  add_custom_command(
+    OUTPUT ${packages}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/web/content-packages.py ${CMAKE_SOURCE_DIR}/content
+            ${outdir} ${CMAKE_CURRENT_BINARY_DIR}/smaller-pictures
+    DEPENDS ${content} ${CMAKE_SOURCE_DIR}/scripts/web/content-packages.py
+    COMMENT "Packing the content for the page"
+    VERBATIM)
+  add_custom_target(${target}-content DEPENDS ${packages})
+  add_dependencies(${target} ${target}-content)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS
+                        "${web}/storage.js;${web}/content.js;${web}/library_functions.json")
   target_link_options(
     ${target} PRIVATE
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-    "SHELL:--exclude-file *.svg"
-    "SHELL:--exclude-file *.md"
+    "SHELL:--pre-js ${web}/content.js"
     "SHELL:--pre-js ${web}/storage.js"
     -lidbfs.js
+    -sFORCE_FILESYSTEM=1
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -sEXIT_RUNTIME=0
-    "-sEXPORTED_FUNCTIONS=['_main','_bramble_report']"
+    "-sEXPORTED_FUNCTIONS=['_main','_bramble_report','_bramble_back_key','_bramble_page_hidden']"
     "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
     # SDL's audio calls these page helpers (the names start with '$': read from a file).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web}/library_functions.json)
-  add_custom_command(
-    TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${web}/index.html $<TARGET_FILE_DIR:${target}>/index.html
+  file(GLOB page CONFIGURE_DEPENDS ${web}/*.html ${web}/*.js ${web}/*.webmanifest ${web}/icons/*.png)
+  # The page's own files and the service worker's list, after every link and page change.
+  add_custom_target(${target}-page ALL
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/web/finish-page.py ${web} ${outdir}
+    DEPENDS ${target} ${page}
     VERBATIM)
 endfunction()

@@ -6,6 +6,7 @@ struct AssetState {
     std::filesystem::path root = "content";
     std::map<std::string, Assets::Loader> loaders;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<void>> cache;
+    Assets::ArrivalCheck arrival;
 };
 AssetState& State() {
     static AssetState s;
@@ -45,6 +46,14 @@ void Assets::Put(const std::string& kind, const std::string& name, std::shared_p
 
 void Assets::ClearCache() {
     State().cache.clear();
+}
+
+void Assets::SetArrivalCheck(ArrivalCheck check) {
+    State().arrival = std::move(check);
+}
+
+Assets::Arrival Assets::SceneArrival(const std::string& scene) {
+    return State().arrival ? State().arrival(scene) : Arrival{};
 }
 
 }  // namespace engine

@@ -44,6 +44,19 @@ class Assets {
     static void Put(const std::string& kind, const std::string& name, std::shared_ptr<void> asset);
     /// Forgets every cached asset (loaders stay).
     static void ClearCache();
+
+    /// Content that is still on its way: the browser build downloads what the later screens
+    /// need in the background. For a scene: whether all its files are there, and how much of
+    /// what it waits for has come (0..1).
+    struct Arrival {
+        bool ready = true;
+        float fraction = 1;
+    };
+    using ArrivalCheck = std::function<Arrival(const std::string& scene)>;
+    /// Sets how arrival is checked (empty: all content is always there, as on the desktop).
+    static void SetArrivalCheck(ArrivalCheck check);
+    /// Whether scene `scene`'s files are there yet.
+    static Arrival SceneArrival(const std::string& scene);
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ struct DeviceState {
     bool screenAwake = true;
     std::filesystem::path dataFolderSetting;
     std::filesystem::path dataFolder;  // resolved and created; empty until first use
+    bool dataFolderKept = true;
 };
 
 DeviceState& State() {
@@ -216,6 +217,16 @@ void Device::SetPersistentDataPath(const std::filesystem::path& folder) {
     State().dataFolder.clear();
 }
 
+void Device::SetDataFolderKept(bool kept) {
+    std::lock_guard lock(State().mutex);
+    State().dataFolderKept = kept;
+}
+
+bool Device::DataFolderKept() {
+    std::lock_guard lock(State().mutex);
+    return State().dataFolderKept;
+}
+
 void Device::ResetForTests() {
     {
         std::lock_guard lock(State().mutex);
@@ -227,6 +238,7 @@ void Device::ResetForTests() {
         s.screenAwake = true;
         s.dataFolderSetting.clear();
         s.dataFolder.clear();
+        s.dataFolderKept = true;
     }
     quitRequested.store(false);
 }

@@ -53,8 +53,15 @@ class Device {
     static std::filesystem::path PersistentDataPath();
     /// Uses `folder` as the persistent data folder (the app's --data-dir); empty goes back to the default.
     static void SetPersistentDataPath(const std::filesystem::path& folder);
+    /// Says whether what is written to the data folder outlives this run (true until told
+    /// otherwise). False where the folder lives in memory only for this run: the browser build
+    /// when the stored copy of the folder could not be read and so must not be written over.
+    static void SetDataFolderKept(bool kept);
+    /// The last SetDataFolderKept choice.
+    static bool DataFolderKept();
 
-    /// Puts every setting back as at start-up (no override, recording links, no quit, no data folder).
+    /// Puts every setting back as at start-up (no override, recording links, no quit, no data folder,
+    /// a data folder that is kept).
     static void ResetForTests();
 };
 

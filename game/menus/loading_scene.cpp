@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
@@ -23,6 +24,11 @@ std::string LoadingScene::PercentageText(float fill) {
     // A whole number, halves rounded away from zero.
     double percent = static_cast<double>(fill * 100.0f);
     return "Loading: " + std::to_string(std::lround(percent)) + "%";
+}
+
+std::string LoadingScene::DownloadingText(float fraction) {
+    const float clamped = std::clamp(fraction, 0.0f, 1.0f);
+    return "Downloading: " + std::to_string(static_cast<int>(std::floor(clamped * 100.0f))) + "%";
 }
 
 void LoadingScene::Start() {
@@ -51,6 +57,14 @@ void LoadingScene::Update() {
             if (auto* ads = MobAdsNetwork::instance.get()) ads->ShowInterstitial();
         }
     } else if (!barFilled) {
+        if (SceneNumber >= 0 && SceneNumber < static_cast<int>(kSceneNames.size())) {
+            auto arrival =
+                engine::Assets::SceneArrival(std::string(kSceneNames[static_cast<size_t>(SceneNumber)]));
+            if (!arrival.ready) {
+                if (auto* text = percentageText.get()) text->text = DownloadingText(arrival.fraction);
+                return;
+            }
+        }
         barFilled = true;
         if (auto* fader = ScreenFader::instance.get()) fader->FadingDirection = 1;
         LoadTargetScene();

@@ -37,11 +37,15 @@ class LoadingScene : public engine::Component {
     static void LoadScene(int sceneNumber);
     /// The progress text for a fill of `fill` (0..1): "Loading: " + whole per cent, rounded.
     static std::string PercentageText(float fill);
+    /// The text shown at a full bar while the target scene's files are still downloading, with
+    /// `fraction` (0..1) of them there: "Downloading: " + whole per cent, rounded down.
+    static std::string DownloadingText(float fraction);
 
     /// Empties the bar and picks the caption.
     void Start() override;
-    /// Fills the bar; at half asks for the interstitial when one is due; once full, fades out and
-    /// loads the target.
+    /// Fills the bar; at half asks for the interstitial when one is due; once full, and once the
+    /// target scene's files are there (the browser build downloads them in the background; until
+    /// then the bar stays full and the text says so), fades out and loads the target.
     void Update() override;
 
   private:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/device/device.h"
 #include "engine/prefs/prefs.h"
 #include "game/state/my_stage_data.h"
 
@@ -63,9 +64,12 @@ class FileSaveAndLoad : public engine::Component {
     /// False when progress of this run will not outlive it: the save file may not be opened, or the
     /// last save could not be written. The menus say so on screen.
     static bool SaveFileKeepsProgress() { return !keptInMemoryOnly && !lastSaveFailed; }
-    /// False when progress of this run will not outlive it: the save file's state above, or a
-    /// preference store that cannot be written. What the on-screen notice shows.
-    static bool ProgressWillBeKept() { return SaveFileKeepsProgress() && engine::Prefs::KeepsProgress(); }
+    /// False when progress of this run will not outlive it: the save file's state above, a
+    /// preference store that cannot be written, or a data folder that is not kept (the browser
+    /// could not read its stored copy). What the on-screen notice shows.
+    static bool ProgressWillBeKept() {
+        return SaveFileKeepsProgress() && engine::Prefs::KeepsProgress() && engine::Device::DataFolderKept();
+    }
     /// Forgets the records and the state of the save file, as at the start of a run (tests).
     static void ResetForTests();
 

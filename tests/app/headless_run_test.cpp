@@ -78,6 +78,20 @@ TEST_F(HeadlessRunTest, TheTerminalShowsOnlyWarningsAndErrorsUnlessVerboseWhileT
     EXPECT_NE(verbose.errors.find("[info] Package Name IS :"), std::string::npos) << verbose.errors;
 }
 
+TEST_F(HeadlessRunTest, ADataFolderThatIsNotKeptIsSaidSoInTheLog) {
+    fs::path data = dir / "D";
+    RunResult r = Game("--headless --frames 5 --progress-not-kept --data-dir " + Q(data));
+    ASSERT_EQ(r.code, 0) << r.errors;
+    std::ifstream in(data / "bramble-dash.log");
+    std::string log(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(log.find("does not outlive this run: progress will not be kept"), std::string::npos) << log;
+    RunResult kept = Game("--headless --frames 5 --data-dir " + Q(dir / "E"));
+    ASSERT_EQ(kept.code, 0) << kept.errors;
+    std::ifstream keptIn(dir / "E" / "bramble-dash.log");
+    std::string keptLog(std::istreambuf_iterator<char>(keptIn), {});
+    EXPECT_EQ(keptLog.find("progress will not be kept"), std::string::npos) << keptLog;
+}
+
 TEST_F(HeadlessRunTest, ABrokenSceneFileStopsWithOneLineNamingItAndThePlace) {
     fs::path content = dir / "content";
     fs::copy(fs::path(BRAMBLE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);

@@ -28,6 +28,10 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(ParseOptions({"--bench", "--frames", "30"}).options.bench);
     EXPECT_FALSE(o.verbose);
     EXPECT_TRUE(ParseOptions({"--level", "1-1", "--verbose"}).options.verbose);
+    EXPECT_FALSE(o.progressNotKept);
+    auto notKept = ParseOptions({"--data-dir", "/data", "--progress-not-kept"});
+    ASSERT_EQ(notKept.error, "");
+    EXPECT_TRUE(notKept.options.progressNotKept);
 }
 
 TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {

@@ -2,6 +2,7 @@
 // an interstitial at half, and the target scene loaded once the bar is full.
 #include "game/menus/loading_scene.h"
 
+#include "engine/core/assets.h"
 #include "game/menus/scene_numbers.h"
 #include "game/menus/screen_fader.h"
 #include "tests/game/menus/menu_fixture.h"
@@ -78,6 +79,41 @@ TEST_F(LoadingSceneTest, TheBarFadesOutWhenFullAndAnUnknownTargetLeavesTheScreen
     Run(1);
     EXPECT_EQ(engine->ActiveScene().name(), "LoadingScene");
     EXPECT_EQ(TextOf("/Canvas/Percentage"), "Loading: 100%");
+}
+
+TEST_F(LoadingSceneTest, AtAFullBarItWaitsForTheTargetsFilesAndSaysSo) {
+    // The browser build's level content still downloading: the bar fills as always, then stays
+    // full, unfaded, with the download's progress, until the files are there.
+    engine::Assets::Arrival arrival{false, 0.42f};
+    std::vector<std::string> asked;
+    struct Restore {
+        ~Restore() { engine::Assets::SetArrivalCheck({}); }
+    } restore;
+    engine::Assets::SetArrivalCheck([&](const std::string& scene) {
+        asked.push_back(scene);
+        return arrival;
+    });
+    OpenLoading(kMainSelectionScene);
+    Run(6);
+    EXPECT_EQ(Fill(), 1.0f);
+    EXPECT_FALSE(Screen().barFilled);
+    EXPECT_EQ(engine->ActiveScene().name(), "LoadingScene");
+    EXPECT_EQ(TextOf("/Canvas/Percentage"), "Downloading: 42%");
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), kSceneNames[kMainSelectionScene]);
+    ASSERT_NE(ScreenFader::instance.get(), nullptr);
+    EXPECT_NE(ScreenFader::instance->FadingDirection, 1);
+    arrival = {true, 1};
+    ASSERT_TRUE(RunUntilScene(std::string(kSceneNames[kMainSelectionScene]), 0.2f));
+}
+
+TEST(LoadingSceneText, DownloadingIsAWholeNumberRoundedDown) {
+    struct Case {
+        float fraction;
+        const char* text;
+    } cases[] = {{-1, "Downloading: 0%"},      {0, "Downloading: 0%"},   {0.429f, "Downloading: 42%"},
+                 {0.999f, "Downloading: 99%"}, {1, "Downloading: 100%"}, {2, "Downloading: 100%"}};
+    for (const Case& c : cases) EXPECT_EQ(LoadingScene::DownloadingText(c.fraction), c.text) << c.fraction;
 }
 
 TEST(LoadingSceneText, PercentIsAWholeNumberRoundedHalfAwayFromZero) {

@@ -41,6 +41,20 @@ TEST_F(ProgressNoticeTest, ShownWhenThePreferenceStoreCannotBeWritten) {
     EXPECT_FALSE(Shown());
 }
 
+TEST_F(ProgressNoticeTest, ShownWhileTheDataFolderIsNotKept) {
+    // The browser build could not read the stored folder: the store and the save file work, but
+    // only in memory for this run.
+    engine::Device::SetDataFolderKept(false);
+    for (const char* scene : {"1. Main Menu Scene", "2. Main Selection Scene"}) {
+        Open(scene);
+        Run(0.1f);
+        EXPECT_TRUE(Shown()) << scene;
+    }
+    engine::Device::SetDataFolderKept(true);
+    Run(0.1f);
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(ProgressNoticeTest, ShownOnTheStageSelectionWhenTheSaveFileMayNotBeOpened) {
     if (!AsOtherUser::PermissionsHold()) GTEST_SKIP() << "cannot drop root here";
     FileSaveAndLoad::ResetForTests();
