@@ -63,6 +63,7 @@ Renderer::Renderer(const RendererOptions& options) : options_(options) {
 Renderer::~Renderer() {
     if (DrawList::Active() == &list_) DrawList::SetActive(nullptr);
     list_.Clear();
+    still_.reset();
     textures_.reset();
     sdl_.reset();
     target_.reset();

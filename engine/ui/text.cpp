@@ -59,9 +59,17 @@ void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cli
     if (pixelSize < 1) return;
     Rect r = layout.LocalRect();
     int wrap = horizontalOverflow == HorizontalWrapMode::Wrap ? static_cast<int>(std::lround(r.w * k)) : 0;
-    auto sprite = TextSprite(*f, pixelSize, text, std::max(wrap, 0), Column(alignment));
+    // An outline is drawn into the text's picture: a few pixels round it, the letters where they
+    // would be without it.
+    const bool outlined = outlineWidth > 0 && outlineColor.a > 0;
+    const int pad = outlined ? std::max(1, static_cast<int>(std::lround(outlineWidth * k))) : 0;
+    auto sprite = outlined ? OutlinedTextSprite(*f, pixelSize, text, std::max(wrap, 0), Column(alignment), c,
+                                                outlineColor, pad)
+                           : TextSprite(*f, pixelSize, text, std::max(wrap, 0), Column(alignment));
     if (!sprite) return;
-    float w = static_cast<float>(sprite->width) / k, h = static_cast<float>(sprite->height) / k;
+    const float padLocal = static_cast<float>(pad) / k;
+    float w = static_cast<float>(sprite->width) / k - 2 * padLocal,
+          h = static_cast<float>(sprite->height) / k - 2 * padLocal;
     float x = r.x, y = r.y;
     switch (Column(alignment)) {
         case TextAlign::Left:
@@ -84,22 +92,12 @@ void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cli
             break;
     }
     static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
-    auto quad = [&](float dx, float dy, Color col) {
-        const std::array<Vertex, 4> v{Vertex{m.Apply({x + dx, y + dy}), col, {0, 1}},
-                                      Vertex{m.Apply({x + dx, y + dy + h}), col, {0, 0}},
-                                      Vertex{m.Apply({x + dx + w, y + dy + h}), col, {1, 0}},
-                                      Vertex{m.Apply({x + dx + w, y + dy}), col, {1, 1}}};
-        DrawUiGeometry(v, kQuad, sprite.get(), canvasOrder, clip);
-    };
-    if (outlineWidth > 0 && outlineColor.a > 0) {
-        // The letters drawn in the outline colour in eight directions, then on top in their own.
-        Color oc = outlineColor;
-        oc.a *= c.a;
-        const float d = outlineWidth, e = outlineWidth * 0.7071f;
-        const float offsets[8][2] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
-        for (const auto& o : offsets) quad(o[0], o[1], oc);
-    }
-    quad(0, 0, c);
+    const float x0 = x - padLocal, y0 = y - padLocal, x1 = x + w + padLocal, y1 = y + h + padLocal;
+    // The outlined picture has its colours; only the text's alpha tints it.
+    const Color col = outlined ? Color{1, 1, 1, c.a} : c;
+    const std::array<Vertex, 4> v{Vertex{m.Apply({x0, y0}), col, {0, 1}}, Vertex{m.Apply({x0, y1}), col, {0, 0}},
+                                  Vertex{m.Apply({x1, y1}), col, {1, 0}}, Vertex{m.Apply({x1, y0}), col, {1, 1}}};
+    DrawUiGeometry(v, kQuad, sprite.get(), canvasOrder, clip);
 }
 
 void FieldTraits<TextAnchor>::Read(const nlohmann::json& j, TextAnchor& out, LoadContext& ctx,
