@@ -843,11 +843,15 @@ void Renderer::DrawWorld(size_t first) {
                         SetMods(tex, c);
                         SetBlend(tex, p.blend);
                         SetNearest(tex);
+                        // The copy reaches a pixel past the piece (SDL cuts its destination to
+                        // whole pixels), the clip keeps it to the piece.
                         SetClip(&p.px);
+                        Box around = BoxOf(p.px);
+                        around = {around.x0 - 1, around.y0 - 1, around.x1 + 1, around.y1 + 1};
                         CopyOnOutput(
                             r, tex,
                             {0, 0, static_cast<float>(it.sprite->width), static_cast<float>(it.sprite->height)},
-                            q.dst, BoxOf(p.px));
+                            q.dst, around);
                         stats_.pixels += static_cast<double>(p.px.w) * p.px.h;
                         ++stats_.drawn;
                         ++stats_.calls;
