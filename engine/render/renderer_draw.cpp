@@ -768,9 +768,16 @@ void Renderer::PlanWorld(size_t first) {
         if (upright && solid && it.sprite->opaque()) {
             // A tile's edges are on whole pixels; another picture's edge pixels may be left to
             // what is behind, so they hide nothing.
+            // A copy cut at the drawing area's edge may stop a pixel short of it.
             const float m = it.tile ? 0.0f : 1.0f;
-            const int x0 = static_cast<int>(std::ceil(b.x0 + m)), y0 = static_cast<int>(std::ceil(b.y0 + m));
-            const int x1 = static_cast<int>(std::floor(b.x1 - m)), y1 = static_cast<int>(std::floor(b.y1 - m));
+            int x0 = static_cast<int>(std::ceil(std::max(b.x0, area.x0) + m));
+            int y0 = static_cast<int>(std::ceil(std::max(b.y0, area.y0) + m));
+            int x1 = static_cast<int>(std::floor(std::min(b.x1, area.x1) - m));
+            int y1 = static_cast<int>(std::floor(std::min(b.y1, area.y1) - m));
+            if (b.x0 < area.x0) ++x0;
+            if (b.y0 < area.y0) ++y0;
+            if (b.x1 > area.x1) --x1;
+            if (b.y1 > area.y1) --y1;
             if (x1 > x0 && y1 > y0) MarkCovered({x0, y0, x1 - x0, y1 - y0});
         }
     }

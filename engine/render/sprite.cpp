@@ -281,6 +281,23 @@ std::shared_ptr<const std::vector<Sprite::Piece>> Sprite::Pieces() const {
     return pieces_;
 }
 
+std::shared_ptr<const Sprite> Sprite::BottomRow() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (bottomRow_) return bottomRow_;
+    }
+    std::shared_ptr<const SDL_Surface> image = Pixels();
+    if (!image || image->h <= 0) return nullptr;
+    SurfacePtr row(SDL_CreateRGBSurfaceWithFormat(0, image->w, 1, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!row) return nullptr;
+    std::memcpy(row->pixels, static_cast<const Uint8*>(image->pixels) + (image->h - 1) * image->pitch,
+                static_cast<size_t>(image->w) * 4);
+    auto made = std::make_shared<Sprite>(name + " (bottom row)", std::move(row), pixelsPerUnit, Vec2{pivot.x, 1});
+    std::lock_guard lock(mutex_);
+    if (!bottomRow_) bottomRow_ = std::move(made);
+    return bottomRow_;
+}
+
 bool Sprite::holdsPixels() const {
     std::lock_guard lock(mutex_);
     return surface_ != nullptr;

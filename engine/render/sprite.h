@@ -74,7 +74,7 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
         bool opaque = false;
     };
     /// Side in texels of the square cells a large picture is looked at in.
-    static constexpr int kPieceCell = 32;
+    static constexpr int kPieceCell = 16;
     /// Pictures of at least this many texels are drawn in pieces.
     static constexpr long kPiecedArea = 256L * 256L;
     /// For a picture of at least kPiecedArea texels: rectangles that hold every texel of it that
@@ -83,6 +83,11 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     /// nothing visible in them are left out. Made when the image is decoded, from its alpha, and
     /// kept when the image is let go; null for a smaller picture or before the first decoding.
     std::shared_ptr<const std::vector<Piece>> Pieces() const;
+    /// The picture's lowest row of texels as a picture of its own: as wide, one texel high, the
+    /// same pixels per unit, its pivot on its top edge under this picture's pivot. Stretched down
+    /// it carries the picture's bottom edge on (a backdrop that must reach the bottom of any
+    /// view). Made from the image on first use and kept; null when the image cannot be read.
+    std::shared_ptr<const Sprite> BottomRow() const;
     /// True when every pixel of the image is the same opaque colour (a plain picture: a dim, a
     /// fader), given in `colour`. Known once decoded, like opaque().
     bool plain(Color& colour) const {
@@ -121,6 +126,7 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     mutable std::atomic<bool> opaque_{false};
     mutable std::atomic<std::uint32_t> plain_{0};  // RGBA of a plain opaque image, else alpha 0
     mutable std::shared_ptr<const std::vector<Piece>> pieces_;  // under mutex_
+    mutable std::shared_ptr<const Sprite> bottomRow_;            // under mutex_
     std::uint64_t id_;
 };
 
