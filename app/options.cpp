@@ -92,6 +92,8 @@ std::string HelpText() {
            "  --report FILE        write a JSON report of the run when it ends\n"
            "  --fps-log FILE       write one line per frame: its time in ms, the work in it, where the\n"
            "                       work went and how much of the screen was drawn\n"
+           "  --draw-every N       headless: draw every Nth frame too (in memory), so the report's\n"
+           "                       overdraw covers the whole run\n"
            "  --seed N             seed of the random source, for repeatable runs\n"
            "  --input FILE         scripted input: a JSON list of timed pointer and key events\n"
            "  --network MODE       what the network check reports: none, wifi or carrier\n"
@@ -173,6 +175,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.report)) return r;
         } else if (a == "--fps-log") {
             if (!value(o.fpsLog)) return r;
+        } else if (a == "--draw-every") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.drawEvery) || o.drawEvery < 1) {
+                r.error = "--draw-every wants a whole number of at least 1, got \"" + v + "\"";
+                return r;
+            }
         } else if (a == "--seed") {
             if (!value(v)) return r;
             std::uint32_t s = 0;

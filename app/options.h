@@ -26,6 +26,7 @@ struct Options {
     std::string screenshot;
     std::string report;
     std::string fpsLog;  // one line per frame: its time and where it went
+    int drawEvery = 0;   // headless: also draw every Nth frame (0: only what a screenshot needs)
     std::optional<std::uint32_t> seed;
     std::string input;               // scripted input file
     std::string network;             // none | wifi | carrier; empty: detect

@@ -83,6 +83,7 @@ void Services::BeforeFrame(long long frame, bool lastFrame) {
     NoteLevel();
     if (input_) script_.Feed(frame, engine_.clock().unscaledTime, *input_);
     if (lastFrame && renderer_ && !options_.screenshot.empty()) renderer_->RequestCapture();
+    if (renderer_ && options_.drawEvery > 0 && frame % options_.drawEvery == 0) renderer_->RequestDraw();
 }
 
 bool Services::RunIsOver(long long frame) {

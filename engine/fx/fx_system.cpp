@@ -44,6 +44,8 @@ void FxSystem::Render() {
     }
     for (TrailRenderer* t : TrailRenderer::Enabled()) t->Sample();
     if (!IsDrawingFrame()) return;
+    if (Camera* cam = Camera::main())
+        for (ParallaxLayer* layer : ParallaxLayer::Enabled()) layer->SubmitBelow(*cam);
     for (ParticleSystem* p : ParticleSystem::Enabled()) p->Submit();
     for (TrailRenderer* t : TrailRenderer::Enabled()) t->Submit();
     for (SpriteMeshPart* m : SpriteMeshPart::Enabled()) m->Submit();

@@ -21,6 +21,9 @@ class ParallaxLayer : public Component {
     float follow = 0.5f;
     /// Width (world units) after which the layer's picture repeats.
     float width = 17;
+    /// The layer's pictures carry their lowest row of texels on down to the bottom of the view,
+    /// wherever the camera goes: a near backdrop whose foot must never show what is behind it.
+    bool reachBottom = false;
 
     ~ParallaxLayer() override;
     void OnEnable() override;
@@ -28,6 +31,10 @@ class ParallaxLayer : public Component {
 
     /// Puts the layer where `camera` sees it (the fx system calls it each frame).
     void Place(const Camera& camera);
+    /// With reachBottom: submits, under each picture of the layer whose foot is above the bottom
+    /// of `camera`'s view, its lowest row stretched down to there (the fx system calls it on
+    /// drawn frames, after Place).
+    void SubmitBelow(const Camera& camera) const;
     /// The enabled layers.
     static const std::vector<ParallaxLayer*>& Enabled();
 

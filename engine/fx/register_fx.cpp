@@ -83,7 +83,9 @@ BRAMBLE_COMPONENT(VirtualCamera) {
 }
 
 BRAMBLE_COMPONENT(ParallaxLayer) {
-    r.Field("follow", &ParallaxLayer::follow).Field("width", &ParallaxLayer::width);
+    r.Field("follow", &ParallaxLayer::follow)
+        .Field("width", &ParallaxLayer::width)
+        .Field("reachBottom", &ParallaxLayer::reachBottom);
 }
 
 BRAMBLE_COMPONENT(ViewBackdrop) {

@@ -12,7 +12,33 @@ namespace engine {
 
 namespace {
 DrawList* gActive = nullptr;
+struct StillHolder {
+    const void* holder;
+    bool settled;
+};
+std::vector<StillHolder> gStillHolders;
 }  // namespace
+
+void HoldWorldStill(const void* holder, bool hold, bool settled) {
+    auto at = std::find_if(gStillHolders.begin(), gStillHolders.end(),
+                           [&](const StillHolder& h) { return h.holder == holder; });
+    if (at == gStillHolders.end()) {
+        if (hold) gStillHolders.push_back({holder, settled});
+    } else if (hold) {
+        at->settled = settled;
+    } else {
+        gStillHolders.erase(at);
+    }
+}
+
+bool WorldHeldStill() {
+    return !gStillHolders.empty();
+}
+
+bool WorldStillSettled() {
+    return !gStillHolders.empty() &&
+           std::all_of(gStillHolders.begin(), gStillHolders.end(), [](const StillHolder& h) { return h.settled; });
+}
 
 int SortingLayerIndex(std::string_view name) {
     const auto& layers = ProjectSettings::Current().sortingLayers;

@@ -65,6 +65,19 @@ void DrawRectOnScreen(Rect screenRect, Color color, int depth);
 /// The current colour of the immediate-mode interface (white); callers multiply their own tint.
 Color& GuiColor();
 
+// ---- a still world ----------------------------------------------------------------------------
+// While a popup covers a stopped level, the world and the interface under the popup's dim do not
+// change: the renderer draws them once into a picture and shows that picture each frame, the dim
+// folded into it (see Renderer), until the last holder lets go. A new window size draws it anew.
+
+/// `holder` starts (true) or stops (false) holding the world still; any number may hold it.
+/// `settled`: the holder's dim has stopped changing and may be drawn into the held picture.
+void HoldWorldStill(const void* holder, bool hold, bool settled = false);
+/// True while anything holds the world still.
+bool WorldHeldStill();
+/// True while the world is held and every holder's dim has settled.
+bool WorldStillSettled();
+
 /// True when this frame's submissions will be drawn (a headless run draws only frames it
 /// captures); callers may skip building geometry otherwise.
 bool IsDrawingFrame();

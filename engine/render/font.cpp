@@ -32,8 +32,12 @@ struct TextKey {
     std::string text;
     int wrap;
     TextAlign align;
+    // An outlined picture: the outline's width in pixels, the letters' and the outline's colours.
+    int outline = 0;
+    std::uint32_t fill = 0, outlineColor = 0;
     bool operator<(const TextKey& o) const {
-        return std::tie(font, size, wrap, align, text) < std::tie(o.font, o.size, o.wrap, o.align, o.text);
+        return std::tie(font, size, wrap, align, outline, fill, outlineColor, text) <
+               std::tie(o.font, o.size, o.wrap, o.align, o.outline, o.fill, o.outlineColor, o.text);
     }
 };
 struct TextEntry {
@@ -82,6 +86,33 @@ void EvictOldText(size_t adding) {
     if (kept == uses.size()) return;
     std::uint64_t oldestKept = kept > 0 ? uses[kept - 1].first : ~std::uint64_t{0};
     DropText([oldestKept](const auto& kv) { return kv.second.lastUse < oldestKept; });
+}
+
+std::uint32_t Pack(Color c) {
+    auto ch = [](float v) { return static_cast<std::uint32_t>(Clamp(v, 0, 1) * 255.0f + 0.5f); };
+    return ch(c.r) << 24 | ch(c.g) << 16 | ch(c.b) << 8 | ch(c.a);
+}
+
+// Puts `letters` (RGBA32, white, coverage in alpha) over `out` at (x, y) in `colour` (straight
+// alpha, "over"), its alpha times `alpha` (0..255).
+void Over(const SDL_Surface* letters, SDL_Surface* out, int x, int y, std::uint32_t colour) {
+    const unsigned cr = colour >> 24, cg = (colour >> 16) & 255, cb = (colour >> 8) & 255, ca = colour & 255;
+    for (int ly = 0; ly < letters->h; ++ly) {
+        const auto* src = static_cast<const Uint8*>(letters->pixels) + ly * letters->pitch;
+        auto* dst = static_cast<Uint8*>(out->pixels) + (ly + y) * out->pitch + x * 4;
+        for (int lx = 0; lx < letters->w; ++lx, src += 4, dst += 4) {
+            const unsigned sa = src[3] * ca / 255;
+            if (sa == 0) continue;
+            const unsigned da = dst[3], oa = sa * 255 + da * (255 - sa);  // alpha x 255
+            auto mix = [&](unsigned s, unsigned d) {
+                return static_cast<Uint8>((s * sa * 255 + d * da * (255 - sa) + oa / 2) / oa);
+            };
+            dst[0] = mix(cr, dst[0]);
+            dst[1] = mix(cg, dst[1]);
+            dst[2] = mix(cb, dst[2]);
+            dst[3] = static_cast<Uint8>((oa + 127) / 255);
+        }
+    }
 }
 
 }  // namespace
@@ -141,18 +172,17 @@ void RegisterFontLoader() {
     });
 }
 
-std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
-                                         TextAlign align) {
-    if (text.empty()) return nullptr;
-    TextKey key{&font, std::clamp(pixelSize, 1, 512), std::string(text), std::max(wrapWidth, 0), align};
+namespace {
+
+std::shared_ptr<const Sprite> MakeTextSprite(Font& font, TextKey key) {
     if (auto it = gTextCache.find(key); it != gTextCache.end()) {
         it->second.lastUse = ++gTextUse;
         return it->second.sprite;
     }
     TTF_Font* f = font.AtSize(key.size);
     if (!f) return nullptr;
-    TTF_SetFontWrappedAlign(f, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                               : align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
+    TTF_SetFontWrappedAlign(f, key.align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                               : key.align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
                                                             : TTF_WRAPPED_ALIGN_RIGHT);
     SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), SDL_Color{255, 255, 255, 255},
                                                 static_cast<Uint32>(key.wrap)));
@@ -160,12 +190,48 @@ std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_
         Log::Error("text \"" + key.text + "\": " + TTF_GetError());
         return nullptr;
     }
+    if (key.outline > 0) {
+        // The letters in the outline colour in eight directions, then in their own on top.
+        SurfacePtr letters(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        const int p = key.outline, e = std::max(1, static_cast<int>(std::lround(static_cast<float>(p) * 0.7071f)));
+        SurfacePtr out(letters ? SDL_CreateRGBSurfaceWithFormat(0, letters->w + 2 * p, letters->h + 2 * p, 32,
+                                                                 SDL_PIXELFORMAT_RGBA32)
+                               : nullptr);
+        if (!out) {
+            Log::Error("text \"" + key.text + "\": " + SDL_GetError());
+            return nullptr;
+        }
+        SDL_FillRect(out.get(), nullptr, 0);
+        const int offsets[8][2] = {{p, 0}, {-p, 0}, {0, p}, {0, -p}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
+        for (const auto& o : offsets) Over(letters.get(), out.get(), p + o[0], p + o[1], key.outlineColor);
+        Over(letters.get(), out.get(), p, p, key.fill | 255u);
+        s = std::move(out);
+    }
     std::shared_ptr<const Sprite> sprite = std::make_shared<Sprite>("text", std::move(s), 1.0f, Vec2{0, 0});
     size_t bytes = static_cast<size_t>(sprite->width) * static_cast<size_t>(sprite->height) * 4;
     EvictOldText(bytes);
     gTextCache[std::move(key)] = {sprite, ++gTextUse, bytes};
     gTextBytes += bytes;
     return sprite;
+}
+
+}  // namespace
+
+std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
+                                         TextAlign align) {
+    if (text.empty()) return nullptr;
+    return MakeTextSprite(font, {&font, std::clamp(pixelSize, 1, 512), std::string(text), std::max(wrapWidth, 0), align});
+}
+
+std::shared_ptr<const Sprite> OutlinedTextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
+                                                 TextAlign align, Color fill, Color outline, int outlinePixels) {
+    if (text.empty()) return nullptr;
+    if (outlinePixels <= 0 || outline.a <= 0) return TextSprite(font, pixelSize, text, wrapWidth, align);
+    TextKey key{&font, std::clamp(pixelSize, 1, 512), std::string(text), std::max(wrapWidth, 0), align};
+    key.outline = std::min(outlinePixels, 64);
+    key.fill = Pack({fill.r, fill.g, fill.b, 1}) & ~255u;
+    key.outlineColor = Pack(outline);
+    return MakeTextSprite(font, std::move(key));
 }
 
 void DrawTextOnScreen(Font& font, int pixelSize, std::string_view text, Rect screenRect, Color color,

@@ -65,6 +65,7 @@ Renderer::Renderer(const RendererOptions& options) : options_(options) {
 Renderer::~Renderer() {
     if (DrawList::Active() == &list_) DrawList::SetActive(nullptr);
     list_.Clear();
+    still_.reset();
     textures_.reset();
     if (windowLost_) {
         // What is left of a window destroyed from outside is not touched again: taking it down

@@ -30,6 +30,9 @@ struct DrawStats {
     int culled = 0;           ///< submissions left out: off screen, or hidden under an opaque picture
     int calls = 0;            ///< draw calls handed to SDL
     int texturesMade = 0;     ///< textures made (and images decoded) for pictures new to the screen
+    /// The world was held still and its picture drawn anew this frame (its pixels are counted
+    /// with the frame's); a frame that only shows the held picture leaves it false.
+    bool stillDrawn = false;
     /// Pixels written per screen pixel: 1 is the screen written once.
     double Overdraw() const { return screenPixels > 0 ? pixels / screenPixels : 0; }
 };
@@ -37,7 +40,12 @@ struct DrawStats {
 /// Overdraw over every drawn frame of a run.
 struct DrawTotals {
     long long frames = 0;
-    double overdrawSum = 0, overdrawPeak = 0;
+    double overdrawSum = 0;
+    /// The highest overdraw of a frame, leaving out the frames that drew a held world's picture
+    /// anew (once per popup: counted in stills, their peak in stillOverdrawPeak).
+    double overdrawPeak = 0;
+    long long stills = 0;
+    double stillOverdrawPeak = 0;
 };
 
 /// How the renderer starts.
@@ -115,8 +123,27 @@ class Renderer : public System {
     void FindCover(Cover& cover);
     void ClearAround(const Rect& keep);
     void DrawWorld(size_t first);
-    void DrawPass(const DrawList::Pass& pass, size_t first);
-    void DrawImmediate(size_t first);
+    // Walks the world's items from the front back: which are hidden under opaque pictures drawn
+    // after them, and which rectangles of each large picture are left to draw (see Sprite::Pieces).
+    void PlanWorld(size_t first);
+    // Marks the cells of the cover grid that `r` (output pixels) hides wholly.
+    void MarkCovered(const SDL_Rect& r);
+    // True when every cell `b` touches is covered.
+    bool CoveredBox(float x0, float y0, float x1, float y1) const;
+    // Adds what of `r` (inside the drawing area) is not covered to the planned pieces.
+    void AddUncovered(const SDL_Rect& r, bool blend);
+    void DrawPass(const DrawList::Pass& pass, size_t first, size_t end = static_cast<size_t>(-1));
+    // The first interface item from `first` on that dims the whole output with one colour (a
+    // popup's background), or npos; `fold` is the multiply that stands for it over a still world.
+    size_t FindDim(size_t first, SDL_Color& fold) const;
+    // The clear around the view and the background under the world, as the frame needs them.
+    void DrawBackground(const Cover& cover);
+    void DrawImmediate(size_t first, size_t end = static_cast<size_t>(-1));
+    // The first of the black fades over the whole output drawn last (the screen fader), whose
+    // darkening goes into shade_ instead; the number of immediate items when there is none.
+    size_t FindFade(size_t first);
+    // `c` as SDL takes it, darkened by the frame's fades.
+    SDL_Color Shaded(Color c) const;
     // Adds the mesh in verts_ to the batch (flushing first on a change of texture or blending):
     // its triangles `indices` (`count` of them, in threes) that touch the drawing area, whose
     // pixels are counted.
@@ -151,6 +178,28 @@ class Renderer : public System {
     SDL_Rect clip_{};        // the clip rectangle SDL has (when clipOn_)
     SDL_Rect clipArea_{};    // where drawing lands: the clip, or the whole output
     bool software_ = false;  // SDL's software renderer: pictures are copied, not batched
+    // The plan of the world pass (PlanWorld), kept between frames like the scratch above.
+    struct PlannedPiece {
+        SDL_Rect px;  // output pixels
+        bool blend;
+    };
+    struct ItemPlan {
+        enum class How : std::uint8_t { Whole, Pieces, Hidden } how = How::Whole;
+        std::uint32_t first = 0, count = 0;  // its planned pieces
+    };
+    std::vector<ItemPlan> plans_;
+    std::vector<PlannedPiece> planned_;
+    std::vector<std::uint8_t> covered_;  // the cover grid: cells of kCoverCell output pixels
+    std::vector<SDL_Rect> openSpans_, rowSpans_;
+    int coverW_ = 0, coverH_ = 0;
+    SDL_Rect coverArea_{};  // where the world pass draws
+    float shade_ = 1;   // what the frame's fades leave of every colour drawn
+    TexturePtr still_;  // the held world's picture (output size)
+    int stillW_ = 0, stillH_ = 0;
+    size_t stillUiItems_ = 0;    // interface items drawn into it
+    std::uint32_t stillDim_ = 0;  // the dim drawn into it (packed RGBA), 0 for none
+    // RGBA bytes of `c`, packed from the high byte; never 0 for a visible colour.
+    static std::uint32_t PackedColour(Color c);
     DrawStats stats_;
     DrawTotals totals_;
     int preculled_ = 0;  // sprite renderers left unsubmitted this frame: off the view

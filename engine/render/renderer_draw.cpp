@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -222,6 +223,22 @@ bool UprightOver(const SDL_FPoint* p, const Box& area) {
         if ((p[i].x != b.x0 && p[i].x != b.x1) || (p[i].y != b.y0 && p[i].y != b.y1)) return false;
     return PolygonArea(p, 4) >= (b.x1 - b.x0) * (b.y1 - b.y0) * 0.999f && Inside(area, b);
 }
+
+// The output rectangle, in whole pixels, that the texels `p` of an upright picture of `w` x `h`
+// texels placed as `q` cover: each edge is rounded as the edge of a whole picture is filled, so
+// pieces that meet in the picture meet on the screen with no pixel between or under both.
+SDL_Rect PieceOnScreen(const Quad& q, const Sprite::Piece& p, int w, int h) {
+    const bool fx = (q.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (q.flip & SDL_FLIP_VERTICAL) != 0;
+    const float kx = q.dst.w / static_cast<float>(w), ky = q.dst.h / static_cast<float>(h);
+    auto ex = [&](int t) { return static_cast<int>(std::lround(q.dst.x + static_cast<float>(fx ? w - t : t) * kx)); };
+    auto ey = [&](int t) { return static_cast<int>(std::lround(q.dst.y + static_cast<float>(fy ? h - t : t) * ky)); };
+    int x0 = ex(p.x), x1 = ex(p.x + p.w), y0 = ey(p.y), y1 = ey(p.y + p.h);
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+constexpr int kCoverCell = 32;  // output pixels a side of a cell of the cover grid
 
 // ---- interface pictures ------------------------------------------------------------------------
 
@@ -439,6 +456,100 @@ void Renderer::ClearAround(const Rect& keep) {
     }
 }
 
+void Renderer::DrawBackground(const Cover& cover) {
+    SDL_Renderer* r = sdl_.get();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(r, &w, &h);
+    const Box screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    if (!cover.outputCovered) {
+        if (view_.valid) {
+            ClearAround(view_.pixelRect);
+        } else {
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            stats_.pixels += stats_.screenPixels;
+            ++stats_.calls;
+        }
+    }
+    if (view_.valid && !cover.skipWorld && !cover.viewCovered) {
+        SDL_Color bg = Shaded(view_.background);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
+        SDL_Rect pr = ToPixels(view_.pixelRect);
+        SDL_RenderFillRect(r, &pr);
+        stats_.pixels += AreaInside(pr, screen);
+        ++stats_.calls;
+    }
+}
+
+std::uint32_t Renderer::PackedColour(Color c) {
+    const SDL_Color s = ToSdl(c);
+    return static_cast<std::uint32_t>(s.r) << 24 | static_cast<std::uint32_t>(s.g) << 16 |
+           static_cast<std::uint32_t>(s.b) << 8 | s.a;
+}
+
+SDL_Color Renderer::Shaded(Color c) const {
+    return ToSdl({c.r * shade_, c.g * shade_, c.b * shade_, c.a});
+}
+
+size_t Renderer::FindFade(size_t first) {
+    shade_ = 1;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_.get(), &w, &h);
+    const Box output{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const auto& items = list_.immediate.items;
+    size_t fade = items.size();
+    // Black translucent pictures over the whole output, drawn last: each darkens everything under
+    // it by its alpha, which is the same as drawing all of it darker (blending is linear), so
+    // their alpha goes into the colour of everything drawn instead and they are not drawn.
+    while (fade > first) {
+        const auto& it = items[fade - 1];
+        Color plain{1, 1, 1, 1};
+        if (it.kind != DrawList::Item::Kind::Sprite || (it.sprite && !it.sprite->plain(plain))) break;
+        const SDL_Color c = ToSdl({it.color.r * plain.r, it.color.g * plain.g, it.color.b * plain.b, it.color.a});
+        Box b{it.pos.x, it.pos.y, it.pos.x + it.scale.x, it.pos.y + it.scale.y};
+        if (c.r != 0 || c.g != 0 || c.b != 0 || c.a == 255 || !Inside(output, b)) break;
+        shade_ *= 1 - it.color.a;
+        --fade;
+    }
+    return fade;
+}
+
+size_t Renderer::FindDim(size_t first, SDL_Color& fold) const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_.get(), &w, &h);
+    const Box output{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    const Rect vp = CanvasViewport();
+    const float s = vp.w / kReferenceWidth;
+    const auto& ui = list_.ui;
+    for (size_t i = first; i < ui.items.size(); ++i) {
+        const auto& it = ui.items[i];
+        if (it.kind != DrawList::Item::Kind::Geometry || it.vertexCount != 4 || it.indexCount != 6) continue;
+        Color plain{1, 1, 1, 1};
+        if (it.sprite && !it.sprite->plain(plain)) continue;
+        if (it.clip) continue;
+        SDL_FPoint p[4];
+        Color c = ui.vertices[it.firstVertex].color;
+        bool one = true;
+        for (std::uint32_t k = 0; k < 4; ++k) {
+            const Vertex& v = ui.vertices[it.firstVertex + k];
+            one = one && ToSdl(v.color).r == ToSdl(c).r && ToSdl(v.color).g == ToSdl(c).g &&
+                  ToSdl(v.color).b == ToSdl(c).b && ToSdl(v.color).a == ToSdl(c).a;
+            p[k] = {vp.x + v.pos.x * s, vp.y + (kReferenceHeight - v.pos.y) * s};
+        }
+        const Uint8 a = Channel(c.a);
+        if (!one || a == 0 || a == 255 || !UprightOver(p, output)) continue;
+        c = {c.r * plain.r, c.g * plain.g, c.b * plain.b, c.a};
+        // Over the still picture the dim becomes a multiply: exact for a black dim; a coloured one
+        // darkens what it covers toward black rather than toward its colour, by at most its
+        // colour times its alpha (only while it fades: a dim that stands still is drawn in).
+        const float k = c.a;
+        fold = {Channel(1 - k + k * c.r), Channel(1 - k + k * c.g), Channel(1 - k + k * c.b), 255};
+        return i;
+    }
+    return std::string::npos;
+}
+
 void Renderer::DrawFrame() {
     SDL_Renderer* r = sdl_.get();
     int w = 0, h = 0;
@@ -453,41 +564,223 @@ void Renderer::DrawFrame() {
     list_.Sort();
     Cover cover;
     FindCover(cover);
-    const Box screen{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    if (!cover.outputCovered) {
-        if (view_.valid) {
-            ClearAround(view_.pixelRect);
+    const size_t fade = FindFade(cover.immediate);
+    const size_t uiStart = cover.skipUi ? list_.ui.items.size() : cover.ui;
+    bool still = WorldHeldStill() && view_.valid && !cover.skipWorld;
+    SDL_Color fold{255, 255, 255, 255};
+    size_t dim = std::string::npos;
+    if (still) {
+        // The world and the interface under the dim go into the held picture. While the dim
+        // changes (fading in) it is folded into the picture's copy as a multiply; once its holder
+        // says it has settled the picture is drawn again with the dim in it, exactly.
+        dim = FindDim(uiStart, fold);
+        const size_t under = (dim == std::string::npos ? uiStart : dim) - uiStart;
+        const std::uint32_t dimColour =
+            dim == std::string::npos ? 0 : PackedColour(list_.ui.vertices[list_.ui.items[dim].firstVertex].color);
+        const bool withDim = dimColour != 0 && WorldStillSettled();
+        const size_t baked = under + (withDim ? 1 : 0);
+        if (!still_ || stillW_ != w || stillH_ != h || stillUiItems_ != baked || (withDim && stillDim_ != dimColour)) {
+            if (!still_ || stillW_ != w || stillH_ != h)
+                still_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+            if (still_ && SDL_SetRenderTarget(r, still_.get()) == 0) {
+                stillW_ = w, stillH_ = h, stillUiItems_ = baked, stillDim_ = withDim ? dimColour : 0;
+                const float shade = shade_;
+                shade_ = 1;  // a fade is folded into the copy, not into the held picture
+                clipOn_ = true;
+                SetClip(nullptr);
+                DrawBackground(cover);
+                DrawWorld(cover.world);
+                DrawPass(list_.ui, uiStart, uiStart + baked);
+                Flush();
+                shade_ = shade;
+                SDL_SetRenderTarget(r, nullptr);
+                clipOn_ = true;
+                SetClip(nullptr);
+                stats_.stillDrawn = true;
+            } else {
+                still_.reset();
+                still = false;
+            }
         } else {
-            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-            SDL_RenderClear(r);
-            stats_.pixels += stats_.screenPixels;
-            ++stats_.calls;
+            stats_.culled += static_cast<int>(list_.world.items.size() + baked);
         }
-    }
-    if (!view_.valid) {
-        stats_.culled += static_cast<int>(list_.world.items.size());
-    } else if (!cover.skipWorld) {
-        if (!cover.viewCovered) {
-            SDL_Color bg = ToSdl(view_.background);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, bg.r, bg.g, bg.b, 255);
-            SDL_Rect pr = ToPixels(view_.pixelRect);
-            SDL_RenderFillRect(r, &pr);
-            stats_.pixels += AreaInside(pr, screen);
-            ++stats_.calls;
-        }
-        DrawWorld(cover.world);
+        if (withDim) fold = {255, 255, 255, 255};
     } else {
-        DrawWorld(list_.world.items.size());
+        still_.reset();
+        stillDim_ = 0;
     }
-    DrawPass(list_.ui, cover.skipUi ? list_.ui.items.size() : cover.ui);
+    if (still) {
+        SetBlend(still_.get(), false);
+        auto times = [&](Uint8 v) { return static_cast<Uint8>(std::lround(static_cast<float>(v) * shade_)); };
+        SetMods(still_.get(), {times(fold.r), times(fold.g), times(fold.b), 255});
+        SDL_RenderCopy(r, still_.get(), nullptr, nullptr);
+        stats_.pixels += stats_.screenPixels;
+        ++stats_.drawn;
+        ++stats_.calls;
+        DrawPass(list_.ui, dim == std::string::npos ? uiStart : dim + 1);
+    } else {
+        DrawBackground(cover);
+        if (!view_.valid)
+            stats_.culled += static_cast<int>(list_.world.items.size());
+        else
+            DrawWorld(cover.skipWorld ? list_.world.items.size() : cover.world);
+        DrawPass(list_.ui, uiStart);
+    }
     Flush();
     SetClip(nullptr);
-    DrawImmediate(cover.immediate);
+    DrawImmediate(cover.immediate, fade);
+    if (fade < list_.immediate.items.size()) stats_.culled += static_cast<int>(list_.immediate.items.size() - fade);
+    shade_ = 1;
     stats_.culled += preculled_;
     ++totals_.frames;
     totals_.overdrawSum += stats_.Overdraw();
-    totals_.overdrawPeak = std::max(totals_.overdrawPeak, stats_.Overdraw());
+    if (stats_.stillDrawn) {
+        ++totals_.stills;
+        totals_.stillOverdrawPeak = std::max(totals_.stillOverdrawPeak, stats_.Overdraw());
+    } else {
+        totals_.overdrawPeak = std::max(totals_.overdrawPeak, stats_.Overdraw());
+    }
+}
+
+void Renderer::MarkCovered(const SDL_Rect& r) {
+    const SDL_Rect& a = coverArea_;
+    const int x0 = std::max(r.x, a.x), y0 = std::max(r.y, a.y);
+    const int x1 = std::min(r.x + r.w, a.x + a.w), y1 = std::min(r.y + r.h, a.y + a.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    // A cell is covered when its part inside the area lies inside the rectangle.
+    for (int cy = y0 / kCoverCell; cy <= (y1 - 1) / kCoverCell && cy < coverH_; ++cy) {
+        const int cy0 = std::max(cy * kCoverCell, a.y), cy1 = std::min((cy + 1) * kCoverCell, a.y + a.h);
+        if (cy0 < y0 || cy1 > y1) continue;
+        for (int cx = x0 / kCoverCell; cx <= (x1 - 1) / kCoverCell && cx < coverW_; ++cx) {
+            const int cx0 = std::max(cx * kCoverCell, a.x), cx1 = std::min((cx + 1) * kCoverCell, a.x + a.w);
+            if (cx0 < x0 || cx1 > x1) continue;
+            covered_[static_cast<size_t>(cy) * coverW_ + cx] = 1;
+        }
+    }
+}
+
+bool Renderer::CoveredBox(float bx0, float by0, float bx1, float by1) const {
+    const SDL_Rect& a = coverArea_;
+    const int x0 = std::max(static_cast<int>(std::floor(bx0)), a.x);
+    const int y0 = std::max(static_cast<int>(std::floor(by0)), a.y);
+    const int x1 = std::min(static_cast<int>(std::ceil(bx1)), a.x + a.w);
+    const int y1 = std::min(static_cast<int>(std::ceil(by1)), a.y + a.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    for (int cy = y0 / kCoverCell; cy <= (y1 - 1) / kCoverCell; ++cy)
+        for (int cx = x0 / kCoverCell; cx <= (x1 - 1) / kCoverCell; ++cx)
+            if (cy >= coverH_ || cx >= coverW_ || !covered_[static_cast<size_t>(cy) * coverW_ + cx]) return false;
+    return true;
+}
+
+void Renderer::AddUncovered(const SDL_Rect& r, bool blend) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Row of cells by row of cells: the runs of uncovered cells, cut to `r`; a run the row above
+    // had too goes on down as one rectangle.
+    openSpans_.clear();
+    auto emit = [&](const SDL_Rect& span) { planned_.push_back({span, blend}); };
+    const int rx1 = r.x + r.w, ry1 = r.y + r.h;
+    for (int cy = r.y / kCoverCell; cy <= (ry1 - 1) / kCoverCell; ++cy) {
+        const int y0 = std::max(r.y, cy * kCoverCell), y1 = std::min(ry1, (cy + 1) * kCoverCell);
+        rowSpans_.clear();
+        for (int cx = r.x / kCoverCell; cx <= (rx1 - 1) / kCoverCell;) {
+            auto covered = [&](int x) {
+                return cy < coverH_ && x < coverW_ && covered_[static_cast<size_t>(cy) * coverW_ + x] != 0;
+            };
+            if (covered(cx)) {
+                ++cx;
+                continue;
+            }
+            int end = cx + 1;
+            while (end <= (rx1 - 1) / kCoverCell && !covered(end)) ++end;
+            const int x0 = std::max(r.x, cx * kCoverCell), x1 = std::min(rx1, end * kCoverCell);
+            rowSpans_.push_back({x0, y0, x1 - x0, y1 - y0});
+            cx = end;
+        }
+        // Open rectangles that go on in this row grow; the others are done.
+        size_t kept = 0;
+        for (const SDL_Rect& o : openSpans_) {
+            auto same = std::find_if(rowSpans_.begin(), rowSpans_.end(), [&](const SDL_Rect& s) {
+                return s.w > 0 && s.x == o.x && s.w == o.w && s.y == o.y + o.h;
+            });
+            if (same == rowSpans_.end()) {
+                emit(o);
+                continue;
+            }
+            SDL_Rect grown = o;
+            grown.h += same->h;
+            same->w = 0;  // taken
+            openSpans_[kept++] = grown;
+        }
+        openSpans_.resize(kept);
+        for (const SDL_Rect& s : rowSpans_)
+            if (s.w > 0) openSpans_.push_back(s);
+    }
+    for (const SDL_Rect& o : openSpans_) emit(o);
+}
+
+void Renderer::PlanWorld(size_t first) {
+    const auto& items = list_.world.items;
+    plans_.assign(items.size(), ItemPlan{});
+    planned_.clear();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl_.get(), &ow, &oh);
+    coverW_ = (ow + kCoverCell - 1) / kCoverCell;
+    coverH_ = (oh + kCoverCell - 1) / kCoverCell;
+    covered_.assign(static_cast<size_t>(coverW_) * static_cast<size_t>(coverH_), 0);
+    coverArea_ = clipArea_;
+    const Box area = BoxOf(clipArea_);
+    const Rect pr = view_.pixelRect;
+    const float k = pr.h / (2 * view_.halfHeight);
+    const float cx = pr.x + pr.w * 0.5f, cy = pr.y + pr.h * 0.5f;
+    // From the front back: what a picture hides is known before the pictures behind it are seen.
+    for (size_t n = items.size(); n-- > first;) {
+        const auto& it = items[n];
+        if (it.kind != DrawList::Item::Kind::Sprite || !it.sprite || Channel(it.color.a) == 0) continue;
+        Quad q;
+        SDL_FPoint at{cx + (it.pos.x - view_.center.x) * k, cy - (it.pos.y - view_.center.y) * k};
+        if (!PlaceSprite(it, at, k, q) || !Overlaps(Bounds(q.at, 4), area)) continue;
+        const bool upright = std::fmod(it.rotation, 360.0f) == 0;
+        if (it.tile && upright) SnapTileEdges(q);
+        const bool solid = Channel(it.color.a) == 255;
+        ItemPlan& plan = plans_[n];
+        // SDL's software renderer copies upright pictures only unmirrored (see DrawWorld).
+        std::shared_ptr<const std::vector<Sprite::Piece>> pieces;
+        if (upright && (!software_ || q.flip == 0)) pieces = it.sprite->Pieces();
+        if (pieces) {
+            plan.how = ItemPlan::How::Pieces;
+            plan.first = static_cast<std::uint32_t>(planned_.size());
+            for (const Sprite::Piece& p : *pieces) {
+                SDL_Rect on = PieceOnScreen(q, p, it.sprite->width, it.sprite->height), in;
+                if (SDL_IntersectRect(&on, &clipArea_, &in)) AddUncovered(in, !p.opaque || !solid);
+            }
+            plan.count = static_cast<std::uint32_t>(planned_.size()) - plan.first;
+            if (plan.count == 0) plan.how = ItemPlan::How::Hidden;
+            if (solid)
+                for (const Sprite::Piece& p : *pieces)
+                    if (p.opaque) MarkCovered(PieceOnScreen(q, p, it.sprite->width, it.sprite->height));
+            continue;
+        }
+        const Box b = Bounds(q.at, 4);
+        if (CoveredBox(b.x0, b.y0, b.x1, b.y1)) {
+            plan.how = ItemPlan::How::Hidden;
+            continue;
+        }
+        if (upright && solid && it.sprite->opaque()) {
+            // A tile's edges are on whole pixels; another picture's edge pixels may be left to
+            // what is behind, so they hide nothing.
+            // A copy cut at the drawing area's edge may stop a pixel short of it.
+            const float m = it.tile ? 0.0f : 1.0f;
+            int x0 = static_cast<int>(std::ceil(std::max(b.x0, area.x0) + m));
+            int y0 = static_cast<int>(std::ceil(std::max(b.y0, area.y0) + m));
+            int x1 = static_cast<int>(std::floor(std::min(b.x1, area.x1) - m));
+            int y1 = static_cast<int>(std::floor(std::min(b.y1, area.y1) - m));
+            if (b.x0 < area.x0) ++x0;
+            if (b.y0 < area.y0) ++y0;
+            if (b.x1 > area.x1) --x1;
+            if (b.y1 > area.y1) --y1;
+            if (x1 > x0 && y1 > y0) MarkCovered({x0, y0, x1 - x0, y1 - y0});
+        }
+    }
 }
 
 void Renderer::DrawWorld(size_t first) {
@@ -508,6 +801,7 @@ void Renderer::DrawWorld(size_t first) {
     SDL_Rect clip = ToPixels(pr);
     SetClip(&clip);
     const Box area = BoxOf(clipArea_);
+    PlanWorld(first);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r, &ow, &oh);
     const Box output{0, 0, static_cast<float>(ow), static_cast<float>(oh)};
@@ -519,12 +813,18 @@ void Renderer::DrawWorld(size_t first) {
             bool solid = true;
             for (std::uint32_t i = 0; i < it.vertexCount; ++i) {
                 const Vertex& v = list_.world.vertices[it.firstVertex + i];
-                verts_[i] = {toScreen(v.pos), ToSdl(v.color), {v.uv.x, v.uv.y}};
+                verts_[i] = {toScreen(v.pos), Shaded(v.color), {v.uv.x, v.uv.y}};
                 solid = solid && verts_[i].color.a == 255;
             }
             SDL_Texture* tex = it.sprite ? TextureOf(*it.sprite) : nullptr;
             bool blend = !solid || (it.sprite && !it.sprite->opaque());
             Batch(tex, blend, list_.world.indices.data() + it.firstIndex, static_cast<int>(it.indexCount));
+            continue;
+        }
+        const ItemPlan& plan = plans_[n];
+        if (plan.how == ItemPlan::How::Hidden) {
+            if (it.sprite) TextureOf(*it.sprite);  // made as drawing it would
+            ++stats_.culled;
             continue;
         }
         Quad q;
@@ -536,7 +836,56 @@ void Renderer::DrawWorld(size_t first) {
         if (it.tile && std::fmod(it.rotation, 360.0f) == 0) SnapTileEdges(q);
         SDL_Texture* tex = TextureOf(*it.sprite);
         if (!tex) continue;
-        SDL_Color c = ToSdl(it.color);
+        SDL_Color c = Shaded(it.color);
+        if (plan.how == ItemPlan::How::Pieces) {
+            // The opaque pieces first, without blending, then the others: they do not overlap.
+            // The picture counts as one submission drawn.
+            const int drawnBefore = stats_.drawn;
+            for (bool blended : {false, true})
+                for (std::uint32_t i = plan.first; i < plan.first + plan.count; ++i) {
+                    const PlannedPiece& p = planned_[i];
+                    if (p.blend != blended) continue;
+                    if (software_) {
+                        Flush();
+                        SetMods(tex, c);
+                        SetBlend(tex, p.blend);
+                        SetNearest(tex);
+                        // The copy reaches a pixel past the piece (SDL cuts its destination to
+                        // whole pixels), the clip keeps it to the piece.
+                        SetClip(&p.px);
+                        Box around = BoxOf(p.px);
+                        around = {around.x0 - 1, around.y0 - 1, around.x1 + 1, around.y1 + 1};
+                        CopyOnOutput(
+                            r, tex,
+                            {0, 0, static_cast<float>(it.sprite->width), static_cast<float>(it.sprite->height)},
+                            q.dst, around);
+                        stats_.pixels += static_cast<double>(p.px.w) * p.px.h;
+                        ++stats_.drawn;
+                        ++stats_.calls;
+                        continue;
+                    }
+                    const bool fx = (q.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (q.flip & SDL_FLIP_VERTICAL) != 0;
+                    auto u = [&](float x) {
+                        float t = (x - q.dst.x) / q.dst.w;
+                        return fx ? 1 - t : t;
+                    };
+                    auto v = [&](float y) {
+                        float t = (y - q.dst.y) / q.dst.h;
+                        return fy ? 1 - t : t;
+                    };
+                    const float x0 = static_cast<float>(p.px.x), x1 = static_cast<float>(p.px.x + p.px.w);
+                    const float y0 = static_cast<float>(p.px.y), y1 = static_cast<float>(p.px.y + p.px.h);
+                    verts_.resize(4);
+                    verts_[0] = {{x0, y0}, c, {u(x0), v(y0)}};
+                    verts_[1] = {{x1, y0}, c, {u(x1), v(y0)}};
+                    verts_[2] = {{x1, y1}, c, {u(x1), v(y1)}};
+                    verts_[3] = {{x0, y1}, c, {u(x0), v(y1)}};
+                    Batch(tex, p.blend, kQuadIndices, 6);
+                }
+            if (software_) SetClip(&clip);
+            stats_.drawn = std::min(stats_.drawn, drawnBefore + 1);
+            continue;
+        }
         bool blend = c.a != 255 || !it.sprite->opaque();
         // SDL's software renderer cannot fill large textured triangles, and it turns and mirrors
         // a copy through temporary images: there upright pictures and large ones are copied, the
@@ -566,7 +915,7 @@ void Renderer::DrawWorld(size_t first) {
     }
 }
 
-void Renderer::DrawPass(const DrawList::Pass& pass, size_t first) {
+void Renderer::DrawPass(const DrawList::Pass& pass, size_t first, size_t end) {
     SDL_Renderer* r = sdl_.get();
     for (size_t i = 0; i < std::min(first, pass.items.size()); ++i) {
         if (pass.items[i].sprite) TextureOf(*pass.items[i].sprite);
@@ -579,7 +928,8 @@ void Renderer::DrawPass(const DrawList::Pass& pass, size_t first) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(r, &ow, &oh);
     const Box output{0, 0, static_cast<float>(ow), static_cast<float>(oh)};
-    for (size_t n = first; n < pass.items.size(); ++n) {
+    end = std::min(end, pass.items.size());
+    for (size_t n = first; n < end; ++n) {
         const auto& it = pass.items[n];
         if (it.kind != DrawList::Item::Kind::Geometry) continue;
         if (it.clip) {
@@ -599,7 +949,7 @@ void Renderer::DrawPass(const DrawList::Pass& pass, size_t first) {
         bool solid = true;
         for (std::uint32_t i = 0; i < it.vertexCount; ++i) {
             const Vertex& v = pass.vertices[it.firstVertex + i];
-            verts_[i] = {toScreen(v.pos), ToSdl(v.color), {v.uv.x, v.uv.y}};
+            verts_[i] = {toScreen(v.pos), Shaded(v.color), {v.uv.x, v.uv.y}};
             solid = solid && verts_[i].color.a == 255;
         }
         SDL_Texture* tex = it.sprite ? TextureOf(*it.sprite) : nullptr;
@@ -639,15 +989,16 @@ void Renderer::DrawPass(const DrawList::Pass& pass, size_t first) {
     }
 }
 
-void Renderer::DrawImmediate(size_t first) {
+void Renderer::DrawImmediate(size_t first, size_t end) {
     SDL_Renderer* r = sdl_.get();
     const auto& items = list_.immediate.items;
+    end = std::min(end, items.size());
     for (size_t i = 0; i < std::min(first, items.size()); ++i) {
         if (items[i].sprite) TextureOf(*items[i].sprite);
         ++stats_.culled;
     }
     const Box screen = BoxOf(clipArea_);
-    for (size_t n = first; n < items.size(); ++n) {
+    for (size_t n = first; n < end; ++n) {
         const auto& it = items[n];
         if (it.kind == DrawList::Item::Kind::Geometry) continue;
         SDL_FRect dst{it.pos.x, it.pos.y, it.scale.x, it.scale.y};
@@ -658,7 +1009,7 @@ void Renderer::DrawImmediate(size_t first) {
             ++stats_.culled;
             continue;
         }
-        SDL_Color c = ToSdl(it.color);
+        SDL_Color c = Shaded(it.color);
         if (!it.sprite) {
             SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);

@@ -120,6 +120,87 @@ bool FullyOpaque(const SDL_Surface* s) {
     return true;
 }
 
+// The colour (RGBA, packed from the high byte) of the RGBA32 image `s` when every pixel is the same
+// opaque colour; 0 otherwise.
+std::uint32_t PlainColour(const SDL_Surface* s) {
+    if (!s || s->w <= 0 || s->h <= 0 || s->format->format != SDL_PIXELFORMAT_RGBA32) return 0;
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != first) return 0;
+    }
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRGBA(first, s->format, &r, &g, &b, &a);
+    if (a != 255) return 0;
+    return static_cast<std::uint32_t>(r) << 24 | static_cast<std::uint32_t>(g) << 16 |
+           static_cast<std::uint32_t>(b) << 8 | 255u;
+}
+
+// The pieces of the RGBA32 image `s` (see Sprite::Pieces): each cell of kPieceCell texels is
+// empty, opaque or mixed; runs of equal cells along a row of cells become one rectangle, and a
+// rectangle goes on down through the rows of cells with the same run.
+std::shared_ptr<const std::vector<Sprite::Piece>> FindPieces(const SDL_Surface* s) {
+    if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32 ||
+        static_cast<long>(s->w) * s->h < Sprite::kPiecedArea)
+        return nullptr;
+    constexpr int kCell = Sprite::kPieceCell;
+    const int w = s->w, h = s->h, gw = (w + kCell - 1) / kCell, gh = (h + kCell - 1) / kCell;
+    const Uint32 mask = s->format->Amask;
+    // Per cell: bit 1 something visible, bit 2 something not fully opaque.
+    std::vector<std::uint8_t> seen(static_cast<size_t>(gw) * gh, 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        std::uint8_t* cells = seen.data() + static_cast<size_t>(y / kCell) * gw;
+        for (int x = 0; x < w; ++x) {
+            const Uint32 a = row[x] & mask;
+            std::uint8_t bits = (a != 0 ? 1 : 0) | (a != mask ? 2 : 0);
+            cells[x / kCell] |= bits;
+        }
+    }
+    // 0 empty, 1 opaque, 2 mixed.
+    auto kind = [&](int cx, int cy) {
+        std::uint8_t b = seen[static_cast<size_t>(cy) * gw + cx];
+        return (b & 1) == 0 ? 0 : (b & 2) == 0 ? 1 : 2;
+    };
+    struct Open {
+        int x0, x1, kind, y0;
+        bool kept;
+    };
+    auto pieces = std::make_shared<std::vector<Sprite::Piece>>();
+    std::vector<Open> open, next;
+    auto close = [&](const Open& o, int y1) {
+        const int px0 = o.x0 * kCell, px1 = std::min(w, o.x1 * kCell);
+        const int py0 = o.y0 * kCell, py1 = std::min(h, y1 * kCell);
+        pieces->push_back({px0, py0, px1 - px0, py1 - py0, o.kind == 1});
+    };
+    for (int cy = 0; cy <= gh; ++cy) {
+        next.clear();
+        for (Open& o : open) o.kept = false;
+        for (int cx = 0; cy < gh && cx < gw;) {
+            const int k = kind(cx, cy);
+            int end = cx + 1;
+            while (end < gw && kind(end, cy) == k) ++end;
+            if (k != 0) {
+                auto same = std::find_if(open.begin(), open.end(), [&](const Open& o) {
+                    return o.x0 == cx && o.x1 == end && o.kind == k;
+                });
+                if (same != open.end()) {
+                    same->kept = true;
+                    next.push_back(*same);
+                } else {
+                    next.push_back({cx, end, k, cy, true});
+                }
+            }
+            cx = end;
+        }
+        for (const Open& o : open)
+            if (!o.kept) close(o, cy);
+        open.swap(next);
+    }
+    return pieces;
+}
+
 }  // namespace
 
 Sprite::Sprite(std::string spriteName, SurfacePtr surface, float ppu, Vec2 pivotPoint)
@@ -132,6 +213,8 @@ Sprite::Sprite(std::string spriteName, SurfacePtr surface, float ppu, Vec2 pivot
         width = surface_->w;
         height = surface_->h;
         opaque_ = FullyOpaque(surface_.get());
+        plain_ = opaque_ ? PlainColour(surface_.get()) : 0;
+        pieces_ = FindPieces(surface_.get());
     }
 }
 
@@ -167,7 +250,11 @@ std::shared_ptr<SDL_Surface> Sprite::MakePixels(std::string& error) const {
             s.reset();
         }
     }
-    if (s) opaque_ = FullyOpaque(s.get());
+    if (s) {
+        opaque_ = FullyOpaque(s.get());
+        plain_ = opaque_ ? PlainColour(s.get()) : 0;
+        if (!pieces_) pieces_ = FindPieces(s.get());
+    }
     return std::shared_ptr<SDL_Surface>(s.release(), SDL_FreeSurface);
 }
 
@@ -188,6 +275,28 @@ void Sprite::PrepareQuietly() const {
     std::lock_guard lock(mutex_);
     std::string error;  // a failure is said by Pixels, on the thread that draws
     if (!surface_ && source_ != Source::None && !unreadable_) surface_ = MakePixels(error);
+}
+
+std::shared_ptr<const std::vector<Sprite::Piece>> Sprite::Pieces() const {
+    std::lock_guard lock(mutex_);
+    return pieces_;
+}
+
+std::shared_ptr<const Sprite> Sprite::BottomRow() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (bottomRow_) return bottomRow_;
+    }
+    std::shared_ptr<const SDL_Surface> image = Pixels();
+    if (!image || image->h <= 0) return nullptr;
+    SurfacePtr row(SDL_CreateRGBSurfaceWithFormat(0, image->w, 1, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!row) return nullptr;
+    std::memcpy(row->pixels, static_cast<const Uint8*>(image->pixels) + (image->h - 1) * image->pitch,
+                static_cast<size_t>(image->w) * 4);
+    auto made = std::make_shared<Sprite>(name + " (bottom row)", std::move(row), pixelsPerUnit, Vec2{pivot.x, 1});
+    std::lock_guard lock(mutex_);
+    if (!bottomRow_) bottomRow_ = std::move(made);
+    return bottomRow_;
 }
 
 bool Sprite::holdsPixels() const {

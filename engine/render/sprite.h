@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/assets.h"
 #include "engine/core/math.h"
@@ -66,6 +67,36 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     /// it, so the renderer draws it without blending and leaves out what it covers. Known once the
     /// image has been decoded (for a texture, at the latest); false before.
     bool opaque() const { return opaque_; }
+    /// A rectangle of a large picture, in texels from its top-left corner, and whether every
+    /// texel in it is fully opaque.
+    struct Piece {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool opaque = false;
+    };
+    /// Side in texels of the square cells a large picture is looked at in.
+    static constexpr int kPieceCell = 16;
+    /// Pictures of at least this many texels are drawn in pieces.
+    static constexpr long kPiecedArea = 256L * 256L;
+    /// For a picture of at least kPiecedArea texels: rectangles that hold every texel of it that
+    /// is not fully transparent, none overlapping another, each either wholly opaque (drawn
+    /// without blending, and hiding what is behind it) or not. Cells of kPieceCell texels with
+    /// nothing visible in them are left out. Made when the image is decoded, from its alpha, and
+    /// kept when the image is let go; null for a smaller picture or before the first decoding.
+    std::shared_ptr<const std::vector<Piece>> Pieces() const;
+    /// The picture's lowest row of texels as a picture of its own: as wide, one texel high, the
+    /// same pixels per unit, its pivot on its top edge under this picture's pivot. Stretched down
+    /// it carries the picture's bottom edge on (a backdrop that must reach the bottom of any
+    /// view). Made from the image on first use and kept; null when the image cannot be read.
+    std::shared_ptr<const Sprite> BottomRow() const;
+    /// True when every pixel of the image is the same opaque colour (a plain picture: a dim, a
+    /// fader), given in `colour`. Known once decoded, like opaque().
+    bool plain(Color& colour) const {
+        const std::uint32_t p = plain_;
+        if ((p & 255u) != 255u) return false;
+        colour = {static_cast<float>(p >> 24) / 255.0f, static_cast<float>((p >> 16) & 255u) / 255.0f,
+                  static_cast<float>((p >> 8) & 255u) / 255.0f, 1};
+        return true;
+    }
     /// A process-unique number, the key of texture caches.
     std::uint64_t id() const { return id_; }
     /// The texture of this sprite for `renderer`, made on first use (main thread only).
@@ -93,6 +124,9 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     mutable std::shared_ptr<SDL_Surface> surface_;
     mutable bool unreadable_ = false;
     mutable std::atomic<bool> opaque_{false};
+    mutable std::atomic<std::uint32_t> plain_{0};  // RGBA of a plain opaque image, else alpha 0
+    mutable std::shared_ptr<const std::vector<Piece>> pieces_;  // under mutex_
+    mutable std::shared_ptr<const Sprite> bottomRow_;            // under mutex_
     std::uint64_t id_;
 };
 

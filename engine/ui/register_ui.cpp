@@ -7,6 +7,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/still_world.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -70,6 +71,8 @@ BRAMBLE_COMPONENT(ScrollRect) {
 
 BRAMBLE_COMPONENT(RectMask2D) {}
 
+BRAMBLE_COMPONENT(StillWorld) {}
+
 void RegisterUiComponents() {
     BRAMBLE_REGISTER(Canvas);
     BRAMBLE_REGISTER(RectTransform);
@@ -78,6 +81,7 @@ void RegisterUiComponents() {
     BRAMBLE_REGISTER(Button);
     BRAMBLE_REGISTER(ScrollRect);
     BRAMBLE_REGISTER(RectMask2D);
+    BRAMBLE_REGISTER(StillWorld);
 }
 
 }  // namespace engine

@@ -48,7 +48,7 @@ Font* DefaultFont() {
 
 }  // namespace
 
-Text::Placed Text::Place(const UiLayout& layout, float k) const {
+Text::Placed Text::Place(const UiLayout& layout, float k, const Color* fill) const {
     Placed out;
     if (text.empty() || fontSize <= 0 || k <= 0) return out;
     Font* f = font ? font.get() : DefaultFont();
@@ -58,19 +58,29 @@ Text::Placed Text::Place(const UiLayout& layout, float k) const {
     Rect r = layout.LocalRect();
     const int width = static_cast<int>(std::lround(r.w * k));
     int wrap = horizontalOverflow == HorizontalWrapMode::Wrap && !bestFit ? width : 0;
-    auto sprite = TextSprite(*f, pixelSize, text, std::max(wrap, 0), Column(alignment));
-    if (sprite && bestFit && sprite->width > width && width > 0) {
+    // An outline is drawn into the text's picture: a few pixels round it, the letters where they
+    // would be without it.
+    const bool outlined = fill && outlineWidth > 0 && outlineColor.a > 0;
+    const int pad = outlined ? std::max(1, static_cast<int>(std::lround(outlineWidth * k))) : 0;
+    auto make = [&](int size, int wrapAt) {
+        return outlined ? OutlinedTextSprite(*f, size, text, wrapAt, Column(alignment), *fill, outlineColor, pad)
+                        : TextSprite(*f, size, text, wrapAt, Column(alignment));
+    };
+    auto sprite = make(pixelSize, std::max(wrap, 0));
+    if (sprite && bestFit && sprite->width - 2 * pad > width && width > 0) {
         // Smaller until the widest line fits (glyph widths do not scale exactly with the size).
-        int size = pixelSize * width / sprite->width;
+        int size = pixelSize * width / (sprite->width - 2 * pad);
         while (size >= 1) {
-            sprite = TextSprite(*f, size, text, 0, Column(alignment));
-            if (!sprite || sprite->width <= width) break;
+            sprite = make(size, 0);
+            if (!sprite || sprite->width - 2 * pad <= width) break;
             --size;
         }
         if (size < 1) return out;
     }
     if (!sprite) return out;
-    float w = static_cast<float>(sprite->width) / k, h = static_cast<float>(sprite->height) / k;
+    const float padLocal = static_cast<float>(pad) / k;
+    float w = static_cast<float>(sprite->width) / k - 2 * padLocal,
+          h = static_cast<float>(sprite->height) / k - 2 * padLocal;
     float x = r.x, y = r.y;
     switch (Column(alignment)) {
         case TextAlign::Left:
@@ -92,14 +102,14 @@ Text::Placed Text::Place(const UiLayout& layout, float k) const {
         default:
             break;
     }
-    out = {std::move(sprite), x, y, w, h};
+    out = {std::move(sprite), x, y, w, h, padLocal, outlined};
     return out;
 }
 
 Rect Text::DrawnBounds(const UiLayout& layout) const {
     const UiMatrix& m = layout.toCanvas;
     const float k = std::sqrt(m.a * m.a + m.b * m.b);
-    Placed p = Place(layout, k);
+    Placed p = Place(layout, k, nullptr);
     if (!p.sprite) {
         Vec2 at = m.Apply({0, 0});
         return {at.x, at.y, 0, 0};
@@ -133,27 +143,16 @@ void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cli
     const UiMatrix& m = layout.toCanvas;
     float elementScale = std::sqrt(m.a * m.a + m.b * m.b);
     float k = CanvasScale() * elementScale;  // screen pixels per local unit
-    Placed placed = Place(layout, k);
+    Placed placed = Place(layout, k, &c);
     if (!placed.sprite) return;
-    const Sprite* sprite = placed.sprite.get();
-    const float x = placed.x, y = placed.y, w = placed.w, h = placed.h;
+    const float x0 = placed.x - placed.pad, y0 = placed.y - placed.pad;
+    const float x1 = placed.x + placed.w + placed.pad, y1 = placed.y + placed.h + placed.pad;
+    // The outlined picture has its colours; only the text's alpha tints it.
+    const Color col = placed.outlined ? Color{1, 1, 1, c.a} : c;
     static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
-    auto quad = [&](float dx, float dy, Color col) {
-        const std::array<Vertex, 4> v{Vertex{m.Apply({x + dx, y + dy}), col, {0, 1}},
-                                      Vertex{m.Apply({x + dx, y + dy + h}), col, {0, 0}},
-                                      Vertex{m.Apply({x + dx + w, y + dy + h}), col, {1, 0}},
-                                      Vertex{m.Apply({x + dx + w, y + dy}), col, {1, 1}}};
-        DrawUiGeometry(v, kQuad, sprite, canvasOrder, clip);
-    };
-    if (outlineWidth > 0 && outlineColor.a > 0) {
-        // The letters drawn in the outline colour in eight directions, then on top in their own.
-        Color oc = outlineColor;
-        oc.a *= c.a;
-        const float d = outlineWidth, e = outlineWidth * 0.7071f;
-        const float offsets[8][2] = {{d, 0}, {-d, 0}, {0, d}, {0, -d}, {e, e}, {-e, e}, {e, -e}, {-e, -e}};
-        for (const auto& o : offsets) quad(o[0], o[1], oc);
-    }
-    quad(0, 0, c);
+    const std::array<Vertex, 4> v{Vertex{m.Apply({x0, y0}), col, {0, 1}}, Vertex{m.Apply({x0, y1}), col, {0, 0}},
+                                  Vertex{m.Apply({x1, y1}), col, {1, 0}}, Vertex{m.Apply({x1, y0}), col, {1, 1}}};
+    DrawUiGeometry(v, kQuad, placed.sprite.get(), canvasOrder, clip);
 }
 
 void FieldTraits<TextAnchor>::Read(const nlohmann::json& j, TextAnchor& out, LoadContext& ctx,

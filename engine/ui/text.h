@@ -63,10 +63,13 @@ class Text : public Graphic {
   private:
     struct Placed {
         std::shared_ptr<const Sprite> sprite;
-        float x = 0, y = 0, w = 0, h = 0;  // in the element's local units
+        float x = 0, y = 0, w = 0, h = 0;  // the letters, in the element's local units
+        float pad = 0;                     // the outline round them in the picture
+        bool outlined = false;
     };
-    // The picture and its place for `k` screen pixels per local unit.
-    Placed Place(const UiLayout& layout, float k) const;
+    // The picture and its place for `k` screen pixels per local unit; with `fill` (the colour it
+    // is drawn in) the picture carries the outline, without it the letters alone.
+    Placed Place(const UiLayout& layout, float k, const Color* fill) const;
 };
 
 template <>
