@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, OverdrawTest,
 class MenuOverdrawTest : public OverdrawTest {};
 
 TEST_F(MenuOverdrawTest, TheMenusFromTheConsentToTheFirstLevelFillTheScreenAtMostTwice) {
-    nlohmann::json j = Played("--input " + Q(kInputs / "menus-to-1-1.json"));
+    nlohmann::json j = Played("--network none --input " + Q(kInputs / "menus-to-1-1.json"));
     const nlohmann::json& draw = j["draw"];
     ASSERT_TRUE(draw.is_object()) << j.dump();
     EXPECT_EQ(j["scene"], "4. Vizar Ezev Level Scene");
