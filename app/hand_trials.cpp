@@ -40,7 +40,10 @@ using Kind = ScriptedInput::Event::Kind;
 constexpr float kTouchX = 850, kTouchY = 480;
 constexpr float kTutorialX = 1150, kTutorialY = 810;
 constexpr long long kTutorialTaps[] = {2, 4, 6};
+// A try by hand that makes no progress for 4 s is stuck (its touches were meant for a run that
+// did not rebound); a tapper keeps on tapping at a crate for as long as a headless run waits (10 s).
 constexpr long long kStuckFrames = 240;
+constexpr long long kTapperStuckFrames = 600;
 constexpr long long kMaxFrames = 5 * 60 * 60;
 constexpr double kFrameMs = 1000.0 / 60.0;
 // The random tapper: a tap every 30 to 90 frames (0.5 to 1.5 s), held 3 to 9 frames.
@@ -136,7 +139,8 @@ std::uint64_t SeedOf(std::uint32_t seed, const std::string& level, int spread, i
 }
 
 // One frame of a try; false once its run has ended (the result says how).
-bool Step(Run* run, TryResult& r, float& best, long long& progress, int referenceScore) {
+bool Step(Run* run, TryResult& r, float& best, long long& progress, int referenceScore,
+          long long stuckFrames = kStuckFrames) {
     bool going = run->Frame();
     long long frame = run->frames();
     const nlohmann::json& level = LevelSection();
@@ -167,7 +171,7 @@ bool Step(Run* run, TryResult& r, float& best, long long& progress, int referenc
         best = r.distance;
         progress = frame;
     }
-    if (!how && frame - progress > kStuckFrames) how = "stuck";
+    if (!how && frame - progress > stuckFrames) how = "stuck";
     if (!how && frame > kMaxFrames) how = "out of time";
     if (how) {
         std::snprintf(r.how, sizeof r.how, "%s", how);
@@ -313,7 +317,7 @@ TryResult PlayTapping(Run* run, std::uint64_t seed, int referenceScore) {
             script.Append(Pointer(t + h, false));
             next = t + std::max(h + 1, gap(rng));
         }
-        if (!Step(run, r, best, progress, referenceScore)) break;
+        if (!Step(run, r, best, progress, referenceScore, kTapperStuckFrames)) break;
     }
     return r;
 }
@@ -496,11 +500,18 @@ HandMeasure MeasureByHand(const Options& o, const LevelVerdict& v, const HandSet
         m.spreads.push_back(h);
     }
     std::vector<float> tapDistances;
+    std::map<std::string, int> tapHows;
     for (int i = 0; i < s.tries; ++i, ++at) {
         ++m.tapTries;
         if (tries[at].finished) ++m.tapFinished;
+        else ++tapHows[tries[at].how];
         tapDistances.push_back(tries[at].distance);
     }
+    for (const auto& [how, count] : tapHows)
+        if (count > m.tapHowCount) {
+            m.tapHow = how;
+            m.tapHowCount = count;
+        }
     if (!tapDistances.empty()) {
         std::sort(tapDistances.begin(), tapDistances.end());
         m.tapFurthest = tapDistances[tapDistances.size() / 2];
@@ -550,9 +561,14 @@ std::string HandLine(const std::string& level, const HandMeasure& m) {
     } else {
         line += "; no try failed";
     }
-    std::snprintf(buf, sizeof buf, "; random taps: finished %d of %d (median run %.0f units)", m.tapFinished,
+    std::snprintf(buf, sizeof buf, "; random taps: finished %d of %d (median run %.0f units", m.tapFinished,
                   m.tapTries, m.tapFurthest);
     line += buf;
+    if (m.tapHowCount > 0) {
+        std::snprintf(buf, sizeof buf, "; %d %s", m.tapHowCount, m.tapHow.c_str());
+        line += buf;
+    }
+    line += ")";
     return line;
 }
 

@@ -49,6 +49,8 @@ struct HandMeasure {
     // A player tapping at random: a tap every 0.5 to 1.5 s.
     int tapTries = 0, tapFinished = 0;
     float tapFurthest = 0;  // the median distance a tapping run got
+    std::string tapHow;     // how the most of the tapping runs that failed ended
+    int tapHowCount = 0;
 };
 
 /// Settings of the measure.
