@@ -32,7 +32,9 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <tuple>
 
+#include "app/hand_trials.h"
 #include "app/recording.h"
 #include "app/run.h"
 #include "engine/core/engine.h"
@@ -1638,9 +1640,18 @@ int RunCheckLevels(const Options& o) {
     std::fflush(stdout);
     std::string contentHash = o.bestInputs.empty() ? std::string() : ContentHash(o.contentDir);
     int failed = 0;
+    HandSettings hand;
+    hand.jobs = s.jobs;
+    hand.seed = s.seed;
+    if (o.tries) hand.tries = o.tries;
+    if (!o.spreadsMs.empty()) hand.spreadsMs = o.spreadsMs;
+    if (o.holdLonger) std::tie(hand.model.holdLongerLo, hand.model.holdLongerHi) = *o.holdLonger;
+    hand.model.byClock = o.byClock;
     for (const std::string& level : levels) {
         LevelVerdict v = CheckLevel(o, level, s, work.path);
         std::printf("%s\n", VerdictLine(v).c_str());
+        if (v.finishable && v.error.empty())
+            std::printf("%s\n", HandLine(level, MeasureByHand(o, v, hand, work.path)).c_str());
         std::fflush(stdout);
         if (!v.finishable || !v.error.empty()) ++failed;
         if (!o.bestInputs.empty() && v.finishable && v.error.empty()) {

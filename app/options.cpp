@@ -25,8 +25,8 @@ std::string CheckCombinations(const Options& o) {
         if (o.bench || o.autoplay || !o.scene.empty() || !o.level.empty() || !o.input.empty() ||
             !o.screenshot.empty() || !o.report.empty() || !o.record.empty() || !o.dataDir.empty() ||
             !o.prefs.empty() || o.frames)
-            return "--check-levels plays from a fresh start on its own: only --seed, --jobs, --best-inputs "
-                   "and --content-dir go with it";
+            return "--check-levels plays from a fresh start on its own: only --seed, --jobs, --best-inputs, "
+                   "--tries, --spreads, --holds, --by-clock and --content-dir go with it";
     } else if (!o.bestInputs.empty()) {
         return "--best-inputs goes with --check-levels";
     }
@@ -38,6 +38,8 @@ std::string CheckCombinations(const Options& o) {
                    "--pref and --bench do not go with it";
     }
     if (o.jobs && !o.checkLevels && !o.autoplay) return "--jobs goes with --check-levels or --autoplay";
+    if ((o.tries || !o.spreadsMs.empty() || o.holdLonger || o.byClock) && !o.checkLevels)
+        return "--tries, --spreads, --holds and --by-clock go with --check-levels";
     if (!o.record.empty() && o.bench) return "--record does not go with --bench";
     return {};
 }
@@ -114,6 +116,14 @@ std::string HelpText() {
            "                       honey pots, and the run a player needs) into DIR as recordings\n"
            "  --jobs N             with --check-levels or --autoplay: simulate in N processes at\n"
            "                       once (default: the machine's cores, at most 4)\n"
+           "  --tries N            with --check-levels: play each level's needed run by hand N times\n"
+           "                       at each spread, and N times tapping at random (default 8)\n"
+           "  --spreads MS,...     with --check-levels: the spreads of a press by hand, in ms\n"
+           "                       (default 33,67,100)\n"
+           "  --holds LO-HI        with --check-levels: holds by hand last LO to HI percent longer\n"
+           "                       than the needed run's (default 10-30)\n"
+           "  --by-clock           with --check-levels: presses by hand stray on the frame clock,\n"
+           "                       every touch alike, not by what is on screen\n"
            "  --record FILE        write the run's input by frame, its seed and the hashes of the\n"
            "                       levels played and the content into FILE (an --input file)\n"
            "  --autoplay           with --level: play the level with the best input the checker\n"
@@ -223,6 +233,40 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--jobs wants a whole number from 1 to 64, got \"" + v + "\"";
                 return r;
             }
+        } else if (a == "--tries") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.tries) || o.tries < 1 || o.tries > 10000) {
+                r.error = "--tries wants a whole number from 1 to 10000, got \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--spreads") {
+            if (!value(v)) return r;
+            o.spreadsMs.clear();
+            size_t start = 0;
+            for (;;) {
+                size_t comma = v.find(',', start);
+                std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                int ms = 0;
+                if (!ParseNumber(part, ms) || ms < 0 || ms > 1000) {
+                    r.error = "--spreads wants milliseconds from 0 to 1000 parted by commas, got \"" + v + "\"";
+                    return r;
+                }
+                o.spreadsMs.push_back(ms);
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+        } else if (a == "--holds") {
+            if (!value(v)) return r;
+            auto dash = v.find('-');
+            int lo = 0, hi = 0;
+            if (dash == std::string::npos || !ParseNumber(v.substr(0, dash), lo) ||
+                !ParseNumber(v.substr(dash + 1), hi) || lo < 0 || hi < lo || hi > 300) {
+                r.error = "--holds wants LO-HI, percent from 0 to 300 with LO at most HI, got \"" + v + "\"";
+                return r;
+            }
+            o.holdLonger = std::pair{lo / 100.0, hi / 100.0};
+        } else if (a == "--by-clock") {
+            o.byClock = true;
         } else if (a == "--record") {
             if (!value(o.record)) return r;
         } else if (a == "--autoplay") {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,6 +44,13 @@ struct Options {
     int jobs = 0;                        // processes simulating at once; 0: the machine's cores, at most 4
     std::string record;                  // write the run's input, seed and level hashes here
     bool autoplay = false;               // play --level with the checker's best input
+    // The checker's measure by hand: tries per spread (0: the default), the spreads of a press
+    // in milliseconds (empty: the default), holds made longer by lo to hi (a share; unset: the
+    // default), presses strayed on the frame clock instead of by what is on screen.
+    int tries = 0;
+    std::vector<double> spreadsMs;
+    std::optional<std::pair<double, double>> holdLonger;
+    bool byClock = false;
 
     // Set by the program itself, not by a flag.
     bool prefsInMemory = false;   // the preference store lives in memory (the checker's throwaway runs)

@@ -8,6 +8,8 @@
 
 #include <sys/wait.h>
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -377,6 +379,102 @@ TEST_F(LevelCheckTest, AutoplayPlaysTheBestRunTheCheckerFinds) {
     Output none = Play("--autoplay --level 1-2 --headless --content-dir " + Q(content), dir);
     EXPECT_EQ(none.code, 1);
     EXPECT_NE(none.err.find("NOT finishable"), std::string::npos) << none.err;
+}
+
+// The parts of a "S-L by hand:" line.
+struct HandLine {
+    std::vector<std::array<int, 4>> spreads;  // ms, finished, three stars, every pot (percent)
+    int tries = 0, failTouch = 0, failCount = 0, failures = 0, tapFinished = -1, tapTries = -1;
+    long long failFrame = -1;
+    bool noneFailed = false;
+};
+
+HandLine ParseHandLine(const std::string& line) {
+    HandLine h;
+    std::string rest = line.substr(line.find(": ") + 2);
+    for (size_t at = 0;;) {
+        std::array<int, 4> s{};
+        if (std::sscanf(rest.c_str() + at, "%d ms: finished %d%% (3 stars %d%%, every pot %d%%)", &s[0], &s[1],
+                        &s[2], &s[3]) != 4)
+            break;
+        h.spreads.push_back(s);
+        at = rest.find("; ", at);
+        if (at == std::string::npos) break;
+        at += 2;
+    }
+    if (auto at = rest.find("of "); at != std::string::npos) std::sscanf(rest.c_str() + at, "of %d tries", &h.tries);
+    if (auto at = rest.find("fails most at touch "); at != std::string::npos) {
+        std::sscanf(rest.c_str() + at, "fails most at touch %d (frame %lld", &h.failTouch, &h.failFrame);
+        auto colon = rest.find("): ", at);
+        if (colon != std::string::npos)
+            std::sscanf(rest.c_str() + colon, "): %d of %d failures", &h.failCount, &h.failures);
+    }
+    h.noneFailed = rest.find("no try failed") != std::string::npos;
+    if (auto at = rest.find("random taps: finished "); at != std::string::npos)
+        std::sscanf(rest.c_str() + at, "random taps: finished %d of %d", &h.tapFinished, &h.tapTries);
+    return h;
+}
+
+TEST_F(LevelCheckTest, ByHandTheNeededRunWithoutErrorKeepsItsOutcomeAndWideErrorsFailAtItsTouches) {
+    std::string args = "--check-levels 1-2 --spreads 0,400 --holds 0-0 --tries 6";
+    Output o = Play(args + " --best-inputs " + Q(dir / "best"), dir);
+    ASSERT_EQ(o.code, 0) << o.out << o.err;
+    std::string line = LineOf(o.out, "1-2 by hand");
+    ASSERT_NE(line, "") << o.out;
+    HandLine h = ParseHandLine(line);
+    ASSERT_EQ(h.spreads.size(), 2u) << line;
+    EXPECT_EQ(h.tries, 6) << line;
+    // Pressed where the needed run pressed and held as long, every try is the needed run: finished
+    // with three stars and every pot.
+    EXPECT_EQ(h.spreads[0], (std::array<int, 4>{0, 100, 100, 100})) << line;
+    // Presses strayed by 400 ms lose tries, and the touch named is one of the needed run's, at
+    // the frame the needed run pressed it.
+    EXPECT_EQ(h.spreads[1][0], 400);
+    EXPECT_LT(h.spreads[1][1], 100) << line;
+    EXPECT_LE(h.spreads[1][2], h.spreads[1][1]) << line;
+    nlohmann::json windows = ReadJson(dir / "best/1-2-needed.json")["checker"]["windows"];
+    ASSERT_GE(h.failTouch, 1) << line;
+    ASSERT_LE(static_cast<size_t>(h.failTouch), windows.size()) << line;
+    EXPECT_EQ(windows[static_cast<size_t>(h.failTouch - 1)]["press"].get<long long>(), h.failFrame) << line;
+    EXPECT_GE(h.failCount, 1);
+    EXPECT_LE(h.failCount, h.failures);
+    EXPECT_EQ(h.failures, 6 - (6 * h.spreads[1][1] + 50) / 100) << line;
+    EXPECT_EQ(h.tapTries, 6) << line;
+    EXPECT_GE(h.tapFinished, 0);
+    EXPECT_LE(h.tapFinished, 6);
+    // Seeded: the same command gives the same line.
+    Output again = Play(args, dir);
+    ASSERT_EQ(again.code, 0) << again.out << again.err;
+    EXPECT_EQ(LineOf(again.out, "1-2 by hand"), line);
+}
+
+TEST_F(LevelCheckTest, ARandomTapperFinishesAFlatLevelAndALevelThatCannotBeFinishedIsNotTriedByHand) {
+    fs::path content = dir / "content";
+    fs::copy(kSource / "content", content, fs::copy_options::recursive);
+    // The gap level with its gap filled in: nothing on the way needs a jump.
+    nlohmann::json map = ReadJson(kSource / "tests/fixtures/maps/gap-level.json");
+    for (auto& layer : map["layers"])
+        if (layer["name"] == "Ground") {
+            int width = map["width"];
+            nlohmann::json& data = layer["data"];
+            for (int row = 0; row < map["height"].get<int>(); ++row)
+                for (int col = 18; col < 36; ++col) data[row * width + col] = data[row * width + 5];
+        }
+    std::ofstream(content / "maps/stage1-level2.json") << map.dump();
+    Output flat = Play("--check-levels 1-2 --tries 5 --content-dir " + Q(content), dir);
+    ASSERT_EQ(flat.code, 0) << flat.out << flat.err;
+    HandLine h = ParseHandLine(LineOf(flat.out, "1-2 by hand"));
+    EXPECT_EQ(h.tapTries, 5) << flat.out;
+    EXPECT_EQ(h.tapFinished, 5) << flat.out;
+    ASSERT_EQ(h.spreads.size(), 3u) << flat.out;
+    for (const auto& s : h.spreads) EXPECT_EQ(s[1], 100) << flat.out;
+    EXPECT_TRUE(h.noneFailed) << flat.out;
+
+    fs::copy_file(kSource / "tests/fixtures/maps/gap-level.json", content / "maps/stage1-level2.json",
+                  fs::copy_options::overwrite_existing);
+    Output gap = Play("--check-levels 1-2 --tries 5 --content-dir " + Q(content), dir);
+    EXPECT_EQ(gap.code, 1);
+    EXPECT_EQ(LineOf(gap.out, "1-2 by hand"), "") << gap.out;
 }
 
 }  // namespace

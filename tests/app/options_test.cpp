@@ -54,6 +54,16 @@ TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {
     EXPECT_TRUE(all.options.checkLevels);
     EXPECT_TRUE(all.options.checkList.empty());
 
+    auto hand = ParseOptions({"--check-levels", "--tries", "40", "--spreads", "0,67,100", "--holds", "5-20",
+                              "--by-clock"});
+    ASSERT_EQ(hand.error, "");
+    EXPECT_EQ(hand.options.tries, 40);
+    EXPECT_EQ(hand.options.spreadsMs, (std::vector<double>{0, 67, 100}));
+    ASSERT_TRUE(hand.options.holdLonger);
+    EXPECT_DOUBLE_EQ(hand.options.holdLonger->first, 0.05);
+    EXPECT_DOUBLE_EQ(hand.options.holdLonger->second, 0.20);
+    EXPECT_TRUE(hand.options.byClock);
+
     auto play = ParseOptions({"--autoplay", "--level", "1-2", "--headless", "--record", "r.json"});
     ASSERT_EQ(play.error, "");
     EXPECT_TRUE(play.options.autoplay);
@@ -114,7 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--autoplay", "--level", "1-1", "--data-dir", "D"}, "--autoplay plays from a fresh start"},
         BadCase{{"--record"}, "--record needs a value"},
         BadCase{{"--bench", "--fps-log", "f.tsv"}, "--bench runs fixed workloads"},
-        BadCase{{"--fps-log"}, "--fps-log needs a value"}));
+        BadCase{{"--fps-log"}, "--fps-log needs a value"},
+        BadCase{{"--tries", "5"}, "go with --check-levels"}, BadCase{{"--by-clock"}, "go with --check-levels"},
+        BadCase{{"--check-levels", "--tries", "0"}, "--tries wants"},
+        BadCase{{"--check-levels", "--spreads", "33,,67"}, "--spreads wants"},
+        BadCase{{"--check-levels", "--spreads", "-5"}, "--spreads wants"},
+        BadCase{{"--check-levels", "--holds", "30-10"}, "--holds wants"},
+        BadCase{{"--check-levels", "--holds", "10"}, "--holds wants"}));
 
 }  // namespace
 }  // namespace app
