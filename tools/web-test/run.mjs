@@ -503,7 +503,9 @@ try {
 
   // 4. Progress survives a reload: the tutorial, seen once, is not shown again; the consent
   //    answer is kept too. The back button on the main menu opens the quit confirmation.
-  await page.reload({ waitUntil: 'load', timeout: LONG });
+  //    (Opened from another page, so that quitting has somewhere to go back to.)
+  await page.goto('data:text/html,<title>the page before</title>', { waitUntil: 'load' });
+  await page.goto(baseUrl + 'index.html', { waitUntil: 'load', timeout: LONG });
   await inScene(page, '1. Main Menu Scene');
   await frames(page, 60);
   await tapGame(page, 850, 300);  // a touch on the menu's backdrop: the page may now add its history entry
@@ -518,7 +520,11 @@ try {
   await frames(page, 10);
   if (page.url() !== menuUrl || (await report(page)).scene !== '1. Main Menu Scene') throw new Error('the back button left the game');
   step('on the main menu the back button opened the quit confirmation; pressed again, the page stayed');
-  await page.reload({ waitUntil: 'load', timeout: LONG });
+  //    Yes on the confirmation quits, as on the desktop: the page goes back to where it came from.
+  await tapGame(page, 720, 549);
+  await waitInPage(page, 'the page before', () => document.title === 'the page before');
+  step(`yes on the quit confirmation left the page for the one before it (${page.url()})`);
+  await page.goto(baseUrl + 'index.html', { waitUntil: 'load', timeout: LONG });
   await menusToLevel(page, false);
   r = await waitForReport(page, 'the run to start by itself', (x) => x.sections?.level?.distance > 2);
   step(`after the reload, through the menus again, the run starts without the tutorial (distance ${r.sections.level.distance.toFixed(1)})`);
