@@ -350,7 +350,11 @@ try {
     const transfers = new Map();
     page.cdp.on('Network.loadingFinished', (e) => transfers.set(e.requestId, e.encodedDataLength));
     const urls = new Map();
-    page.cdp.on('Network.requestWillBeSent', (e) => urls.set(e.requestId, e.request.url));
+    const sentAt = new Map();  // file -> when it was asked for (ms since the epoch)
+    page.cdp.on('Network.requestWillBeSent', (e) => {
+      urls.set(e.requestId, e.request.url);
+      sentAt.set(path.basename(new URL(e.request.url).pathname), e.wallTime * 1000);
+    });
     await page.cdp.send('Network.enable');
     await page.goto(baseUrl + 'index.html', { waitUntil: 'load', timeout: LONG });
     await inScene(page, '1. Main Menu Scene');
@@ -361,6 +365,10 @@ try {
          `its first frame ${summary.firstScreen.firstFrameMs} ms after the page opened`);
     if (bytes > FIRST_SCREEN_BUDGET) throw new Error(`${bytes} bytes came down before the main menu, more than ${FIRST_SCREEN_BUDGET}`);
     if (files.some((f) => f.includes('level'))) throw new Error('the levels\' content came down before the main menu');
+    await waitInPage(page, 'the levels\' content to be asked for', () => !!Module.contentPackages.level);
+    const firstFrameAt = await page.evaluate(() => performance.timeOrigin + Module.firstFrameAt);
+    if (!(sentAt.get('bramble-dash-level.data') >= firstFrameAt - 5))
+      throw new Error(`the levels' content was asked for ${firstFrameAt - sentAt.get('bramble-dash-level.data')} ms before the main menu's first frame`);
 
     // The menus play without the levels' content; the loading screen waits at a full bar.
     await menusToLevelLoading(page, true);
