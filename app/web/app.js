@@ -88,8 +88,11 @@
       status.style.display = 'flex';
       status.textContent = 'Thanks for playing!';
     }
-    if (armed) history.go(-2);
-    else history.back();
+    // Opened as an app (nothing before the page): the window closes where the browser lets it,
+    // else the page stays with its last words.
+    var before = history.length - (armed ? 2 : 1);
+    if (before > 0) history.go(armed ? -2 : -1);
+    else window.close();
   };
 
   // --- Full screen and the screen kept awake in a level ----------------------------------------

@@ -101,7 +101,10 @@
   // player looks at the menus.
   Module['postRun'] = Module['postRun'] || [];
   Module['postRun'].push(function () {
-    var levels = deepLink ? level : fetchAndInstall('level');
+    // After the main menu's first frame: the first screen never waits for the levels.
+    var levels = deepLink ? level : new Promise(function (done) {
+      requestAnimationFrame(function () { setTimeout(done, 0); });
+    }).then(function () { return fetchAndInstall('level'); });
     // Then the page is kept for offline play (app.js): every file is in the browser's cache by now.
     var keep = function () { if (Module.app && Module.app.registerWorker) Module.app.registerWorker(); };
     levels.then(keep, keep);

@@ -350,7 +350,11 @@ try {
     const transfers = new Map();
     page.cdp.on('Network.loadingFinished', (e) => transfers.set(e.requestId, e.encodedDataLength));
     const urls = new Map();
-    page.cdp.on('Network.requestWillBeSent', (e) => urls.set(e.requestId, e.request.url));
+    const sentAt = new Map();  // file -> when it was asked for (ms since the epoch)
+    page.cdp.on('Network.requestWillBeSent', (e) => {
+      urls.set(e.requestId, e.request.url);
+      sentAt.set(path.basename(new URL(e.request.url).pathname), e.wallTime * 1000);
+    });
     await page.cdp.send('Network.enable');
     await page.goto(baseUrl + 'index.html', { waitUntil: 'load', timeout: LONG });
     await inScene(page, '1. Main Menu Scene');
@@ -361,6 +365,10 @@ try {
          `its first frame ${summary.firstScreen.firstFrameMs} ms after the page opened`);
     if (bytes > FIRST_SCREEN_BUDGET) throw new Error(`${bytes} bytes came down before the main menu, more than ${FIRST_SCREEN_BUDGET}`);
     if (files.some((f) => f.includes('level'))) throw new Error('the levels\' content came down before the main menu');
+    await waitInPage(page, 'the levels\' content to be asked for', () => !!Module.contentPackages.level);
+    const firstFrameAt = await page.evaluate(() => performance.timeOrigin + Module.firstFrameAt);
+    if (!(sentAt.get('bramble-dash-level.data') >= firstFrameAt - 5))
+      throw new Error(`the levels' content was asked for ${firstFrameAt - sentAt.get('bramble-dash-level.data')} ms before the main menu's first frame`);
 
     // The menus play without the levels' content; the loading screen waits at a full bar.
     await menusToLevelLoading(page, true);
@@ -503,7 +511,9 @@ try {
 
   // 4. Progress survives a reload: the tutorial, seen once, is not shown again; the consent
   //    answer is kept too. The back button on the main menu opens the quit confirmation.
-  await page.reload({ waitUntil: 'load', timeout: LONG });
+  //    (Opened from another page, so that quitting has somewhere to go back to.)
+  await page.goto('data:text/html,<title>the page before</title>', { waitUntil: 'load' });
+  await page.goto(baseUrl + 'index.html', { waitUntil: 'load', timeout: LONG });
   await inScene(page, '1. Main Menu Scene');
   await frames(page, 60);
   await tapGame(page, 850, 300);  // a touch on the menu's backdrop: the page may now add its history entry
@@ -518,7 +528,11 @@ try {
   await frames(page, 10);
   if (page.url() !== menuUrl || (await report(page)).scene !== '1. Main Menu Scene') throw new Error('the back button left the game');
   step('on the main menu the back button opened the quit confirmation; pressed again, the page stayed');
-  await page.reload({ waitUntil: 'load', timeout: LONG });
+  //    Yes on the confirmation quits, as on the desktop: the page goes back to where it came from.
+  await tapGame(page, 720, 549);
+  await waitInPage(page, 'the page before', () => document.title === 'the page before');
+  step(`yes on the quit confirmation left the page for the one before it (${page.url()})`);
+  await page.goto(baseUrl + 'index.html', { waitUntil: 'load', timeout: LONG });
   await menusToLevel(page, false);
   r = await waitForReport(page, 'the run to start by itself', (x) => x.sections?.level?.distance > 2);
   step(`after the reload, through the menus again, the run starts without the tutorial (distance ${r.sections.level.distance.toFixed(1)})`);
