@@ -865,12 +865,14 @@ void Renderer::DrawWorld(size_t first) {
                         continue;
                     }
                     const bool fx = (q.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (q.flip & SDL_FLIP_VERTICAL) != 0;
+                    // A piece's edge rounded out past the picture's own would map outside the
+                    // texture, and SDL refuses a whole batch with one such corner: held to it.
                     auto u = [&](float x) {
-                        float t = (x - q.dst.x) / q.dst.w;
+                        float t = Clamp((x - q.dst.x) / q.dst.w, 0, 1);
                         return fx ? 1 - t : t;
                     };
                     auto v = [&](float y) {
-                        float t = (y - q.dst.y) / q.dst.h;
+                        float t = Clamp((y - q.dst.y) / q.dst.h, 0, 1);
                         return fy ? 1 - t : t;
                     };
                     const float x0 = static_cast<float>(p.px.x), x1 = static_cast<float>(p.px.x + p.px.w);

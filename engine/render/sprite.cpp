@@ -147,15 +147,19 @@ std::shared_ptr<const std::vector<Sprite::Piece>> FindPieces(const SDL_Surface* 
     constexpr int kCell = Sprite::kPieceCell;
     const int w = s->w, h = s->h, gw = (w + kCell - 1) / kCell, gh = (h + kCell - 1) / kCell;
     const Uint32 mask = s->format->Amask;
-    // Per cell: bit 1 something visible, bit 2 something not fully opaque.
+    // Per cell: bit 1 something visible, bit 2 something not fully opaque. A texel counts for
+    // the cells of its neighbours too: a smooth stretch samples a texel past a cell's edge, so
+    // a cell is opaque only if that fringe is, and left out only if that fringe is clear.
     std::vector<std::uint8_t> seen(static_cast<size_t>(gw) * gh, 0);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        std::uint8_t* cells = seen.data() + static_cast<size_t>(y / kCell) * gw;
+        const int cy0 = std::max(0, y - 1) / kCell, cy1 = std::min(h - 1, y + 1) / kCell;
         for (int x = 0; x < w; ++x) {
             const Uint32 a = row[x] & mask;
-            std::uint8_t bits = (a != 0 ? 1 : 0) | (a != mask ? 2 : 0);
-            cells[x / kCell] |= bits;
+            const std::uint8_t bits = (a != 0 ? 1 : 0) | (a != mask ? 2 : 0);
+            const int cx0 = std::max(0, x - 1) / kCell, cx1 = std::min(w - 1, x + 1) / kCell;
+            for (int cy = cy0; cy <= cy1; ++cy)
+                for (int cx = cx0; cx <= cx1; ++cx) seen[static_cast<size_t>(cy) * gw + cx] |= bits;
         }
     }
     // 0 empty, 1 opaque, 2 mixed.

@@ -31,15 +31,20 @@ TEST(SpritePieces, ALargePictureIsKeptAsItsOpaqueAndItsMixedRectanglesWithoutIts
     auto half = HalfPicture();
     auto pieces = half->Pieces();
     ASSERT_TRUE(pieces);
+    const int k = Sprite::kPieceCell;
     long opaque = 0, mixed = 0;
     for (const Sprite::Piece& p : *pieces) {
-        EXPECT_GE(p.y, 256) << "a piece in the clear half";
+        // The clear half is left out but for its last row of cells, which a smooth stretch of
+        // the lower half's edge samples into.
+        EXPECT_GE(p.y, 256 - k) << "a piece in the clear half";
         (p.opaque ? opaque : mixed) += static_cast<long>(p.w) * p.h;
     }
-    // The soft strip's one cell of 16 texels is mixed; every other texel of the lower half opaque.
-    const long cell = Sprite::kPieceCell * Sprite::kPieceCell;
-    EXPECT_EQ(mixed, cell);
-    EXPECT_EQ(opaque, 512L * 256 - cell);
+    // Mixed: the two rows of cells along the edge, and the soft strip's cell with the cells above
+    // and below it (their edge texels are sampled with it); every other cell of the lower half
+    // is opaque.
+    const long cell = static_cast<long>(k) * k, row = 512 / k;
+    EXPECT_EQ(mixed, (2 * row + 3) * cell);
+    EXPECT_EQ(opaque, 512L * 256 - (row + 3) * cell);
     // A small picture is drawn whole.
     EXPECT_FALSE(Sprite::Solid("small", 100, 100, {1, 1, 1, 1})->Pixels() == nullptr);
     EXPECT_FALSE(Sprite::Solid("small", 100, 100, {1, 1, 1, 1})->Pieces());
@@ -52,9 +57,10 @@ TEST_F(HeadlessScene, ALargePictureWritesOnlyItsVisiblePixelsAndLooksAsItWould) 
     r.sprite->Pixels();
     DrawFrame();
     const DrawStats& s = renderer.lastDrawStats();
-    // 96 screen pixels per unit, the picture 5.12 units a side: its lower half only.
+    // 96 screen pixels per unit, the picture 5.12 units a side: its lower half and one row of
+    // cells above it.
     const double side = 5.12 * 96;
-    EXPECT_NEAR(s.pixels - kScreen, side * side / 2, side * 8);
+    EXPECT_NEAR(s.pixels - kScreen, side * side / 2 + side * Sprite::kPieceCell * 0.96, side * 4);
     EXPECT_EQ(s.drawn, 1);
     EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy + 100), kRed));               // the opaque half
     EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy - 100), {0, 0, 1, 1}));       // the clear half
