@@ -3,6 +3,8 @@
 // back from the level selection with nothing kept; and a run finished slowed marked assisted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,8 +160,28 @@ TEST_F(GhostRunTest, TheLevelSelectionPlaysTheKeptRunBackAndKeepsNothing) {
     EXPECT_EQ(FinishFirstLevel()["level"]["results"]["totalCoinsBefore"], coins);
 }
 
+// The 1-1 finish's touches moved to the frames where, at 80% speed, as many physics steps have
+// run as at full speed where the touch was: the same run, played slowed.
+fs::path SlowedFinishOfFirstLevel(const fs::path& into) {
+    nlohmann::json events = nlohmann::json::parse(std::ifstream(kInputs / "1-1-finish.json"));
+    if (events.is_object()) events = events["events"];
+    const double step = 0.02, frame = 1.0 / 60;
+    long long last = 0;
+    for (auto& e : events) {
+        const auto f = e["frame"].get<double>();
+        const auto steps = static_cast<long long>(std::floor(f * frame / step + 1e-6));
+        auto at = static_cast<long long>(std::ceil(static_cast<double>(steps) * step / (0.8 * frame) - 1e-6));
+        while (static_cast<long long>(std::floor(static_cast<double>(at) * 0.8 * frame / step + 1e-6)) < steps) ++at;
+        last = std::max(last, at);
+        e["frame"] = last;
+    }
+    std::ofstream(into) << events.dump();
+    return into;
+}
+
 TEST_F(GhostRunTest, ARunFinishedAtASlowerSpeedIsMarkedAssistedAndCountsInFull) {
-    nlohmann::json slowed = Play("--level 1-1 --pref AssistSpeed=80 --input " + Q(kInputs / "1-1-finish-at-80.json"));
+    const fs::path input = SlowedFinishOfFirstLevel(temp / "slowed.json");
+    nlohmann::json slowed = Play("--level 1-1 --pref AssistSpeed=80 --input " + Q(input));
     EXPECT_EQ(slowed["level"]["outcome"], "finished");
     EXPECT_EQ(slowed["level"]["assist"]["speed"], 80);
     EXPECT_EQ(slowed["level"]["results"]["assisted"], true);
