@@ -445,6 +445,14 @@ TEST_F(LevelCheckTest, ByHandTheNeededRunWithoutErrorKeepsItsOutcomeAndWideError
     Output again = Play(args, dir);
     ASSERT_EQ(again.code, 0) << again.out << again.err;
     EXPECT_EQ(LineOf(again.out, "1-2 by hand"), line);
+
+    // By the clock, without error, the tries are the needed run too; at 400 ms they lose some.
+    Output clock = Play(args + " --by-clock", dir);
+    ASSERT_EQ(clock.code, 0) << clock.out << clock.err;
+    HandLine c = ParseHandLine(LineOf(clock.out, "1-2 by hand"));
+    ASSERT_EQ(c.spreads.size(), 2u) << clock.out;
+    EXPECT_EQ(c.spreads[0], (std::array<int, 4>{0, 100, 100, 100})) << clock.out;
+    EXPECT_LT(c.spreads[1][1], 100) << clock.out;
 }
 
 TEST_F(LevelCheckTest, ARandomTapperFinishesAFlatLevelAndALevelThatCannotBeFinishedIsNotTriedByHand) {
