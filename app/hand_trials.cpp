@@ -103,9 +103,9 @@ bool ReadAll(int fd, void* data, size_t size) {
 
 // Where and how the needed run made a touch.
 struct Cue {
-    float x = 0;         // the character's x when the touch was pressed
-    float vx = 0;        // its speed to the right there
-    float seen = 0;      // seconds the spot had been on screen
+    float x = 0;            // the character's x when the touch was pressed
+    float vx = 0;           // its speed to the right there
+    float seen = 0;         // seconds the spot had been on screen
     std::int32_t wait = 0;  // frames from the character first reaching x to the press (a rebound)
 };
 
@@ -164,9 +164,12 @@ bool Step(Run* run, TryResult& r, float& best, long long& progress, int referenc
         return true;
     }
     const char* how = nullptr;
-    if (outcome == "border") how = "fell or ran out of the level";
-    else if (outcome == "killed") how = "killed by a monster";
-    else if (outcome != "running" || !going) how = "the run ended";
+    if (outcome == "border")
+        how = "fell or ran out of the level";
+    else if (outcome == "killed")
+        how = "killed by a monster";
+    else if (outcome != "running" || !going)
+        how = "the run ended";
     if (!how && r.distance > best + 0.05f) {
         best = r.distance;
         progress = frame;
@@ -231,8 +234,9 @@ std::vector<Cue> CuesOf(Run* run, const std::vector<Touch>& touches) {
 }
 
 // A try of the needed run by hand with the model at `spreadMs`.
-TryResult PlayByHand(Run* run, const std::vector<Touch>& touches, const std::vector<Cue>& cues, float baseSpeed,
-                     const HandModel& m, double spreadMs, std::uint64_t seed, int referenceScore) {
+TryResult PlayByHand(Run* run, const std::vector<Touch>& touches, const std::vector<Cue>& cues,
+                     float baseSpeed, const HandModel& m, double spreadMs, std::uint64_t seed,
+                     int referenceScore) {
     std::mt19937_64 rng(seed);
     std::normal_distribution<double> normal(0, 1);
     std::uniform_real_distribution<double> longer(m.holdLongerLo, m.holdLongerHi);
@@ -249,7 +253,8 @@ TryResult PlayByHand(Run* run, const std::vector<Touch>& touches, const std::vec
         if (!m.byClock) {
             s *= std::sqrt(std::max(1.0, static_cast<double>(cues[i].vx) / std::max(0.5f, baseSpeed)));
             double calm = cues[i].seen;
-            if (i > 0) calm = std::min(calm, static_cast<double>(touches[i].press - touches[i - 1].release) / 60.0);
+            if (i > 0)
+                calm = std::min(calm, static_cast<double>(touches[i].press - touches[i - 1].release) / 60.0);
             if (m.calmSeconds > 0) s *= 1 + kHasteShare * std::max(0.0, 1 - calm / m.calmSeconds);
         }
         sigma[i] = s;
@@ -294,8 +299,10 @@ TryResult PlayByHand(Run* run, const std::vector<Touch>& touches, const std::vec
     if (!r.finished) {
         // Waiting for a touch the needed run had already made here: that touch came too late.
         // Otherwise the last touch made is the one that failed.
-        if (k < n && !holding && maxX >= cues[k].x) r.failTouch = static_cast<std::int32_t>(k);
-        else r.failTouch = static_cast<std::int32_t>(k > 0 ? k - 1 : 0);
+        if (k < n && !holding && maxX >= cues[k].x)
+            r.failTouch = static_cast<std::int32_t>(k);
+        else
+            r.failTouch = static_cast<std::int32_t>(k > 0 ? k - 1 : 0);
     }
     return r;
 }
@@ -348,7 +355,8 @@ TryResult PlayTapping(Run* run, std::uint64_t seed, int referenceScore) {
         if (!run->Frame()) fail("the level ended before its run began");
     if (!began()) fail("the run never began");
     const std::vector<Touch>& touches = v.needed.touches;
-    if (!touches.empty() && touches.front().press < run->frames()) fail("the needed run starts before the level");
+    if (!touches.empty() && touches.front().press < run->frames())
+        fail("the needed run starts before the level");
     auto* ch = Character(game::CharacterControllerScript::Find());
     float baseSpeed = ch ? std::fabs(ch->speed) : 1.0f;
 
@@ -401,10 +409,10 @@ TryResult PlayTapping(Run* run, std::uint64_t seed, int referenceScore) {
         if (pid == 0) {
             close(results[0]);
             auto [si, i] = jobs[j];
-            TryResult r =
-                si < 0 ? PlayTapping(run, SeedOf(s.seed, v.level, -1, i), referenceScore)
-                       : PlayByHand(run, touches, cues, baseSpeed, s.model, s.spreadsMs[static_cast<size_t>(si)],
-                                    SeedOf(s.seed, v.level, si, i), referenceScore);
+            TryResult r = si < 0 ? PlayTapping(run, SeedOf(s.seed, v.level, -1, i), referenceScore)
+                                 : PlayByHand(run, touches, cues, baseSpeed, s.model,
+                                              s.spreadsMs[static_cast<size_t>(si)],
+                                              SeedOf(s.seed, v.level, si, i), referenceScore);
             r.id = static_cast<std::int32_t>(j);
             WriteAll(results[1], &r, sizeof r);  // one write under the pipe's atomic size
             _exit(0);
@@ -503,8 +511,10 @@ HandMeasure MeasureByHand(const Options& o, const LevelVerdict& v, const HandSet
     std::map<std::string, int> tapHows;
     for (int i = 0; i < s.tries; ++i, ++at) {
         ++m.tapTries;
-        if (tries[at].finished) ++m.tapFinished;
-        else ++tapHows[tries[at].how];
+        if (tries[at].finished)
+            ++m.tapFinished;
+        else
+            ++tapHows[tries[at].how];
         tapDistances.push_back(tries[at].distance);
     }
     for (const auto& [how, count] : tapHows)
@@ -547,8 +557,9 @@ std::string HandLine(const std::string& level, const HandMeasure& m) {
     for (size_t i = 0; i < m.spreads.size(); ++i) {
         const HandTries& h = m.spreads[i];
         tries = h.tries;
-        std::snprintf(buf, sizeof buf, "%s%.0f ms: finished %d%% (3 stars %d%%, every pot %d%%)", i ? "; " : "",
-                      h.spreadMs, pct(h.finished, h.tries), pct(h.threeStars, h.tries), pct(h.allPots, h.tries));
+        std::snprintf(buf, sizeof buf, "%s%.0f ms: finished %d%% (3 stars %d%%, every pot %d%%)",
+                      i ? "; " : "", h.spreadMs, pct(h.finished, h.tries), pct(h.threeStars, h.tries),
+                      pct(h.allPots, h.tries));
         line += buf;
     }
     std::snprintf(buf, sizeof buf, "; of %d tries each", tries);

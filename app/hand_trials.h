@@ -36,7 +36,7 @@ struct HandTries {
 
 /// The measure of one level by hand.
 struct HandMeasure {
-    std::string error;             // could not be measured
+    std::string error;  // could not be measured
     std::vector<HandTries> spreads;
     // The touch of the needed run that most tries failed at (-1: none failed), the frame the
     // needed run pressed it at, where the character was (world units from the start), how many

@@ -245,10 +245,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             size_t start = 0;
             for (;;) {
                 size_t comma = v.find(',', start);
-                std::string part = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+                std::string part =
+                    v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
                 int ms = 0;
                 if (!ParseNumber(part, ms) || ms < 0 || ms > 1000) {
-                    r.error = "--spreads wants milliseconds from 0 to 1000 parted by commas, got \"" + v + "\"";
+                    r.error =
+                        "--spreads wants milliseconds from 0 to 1000 parted by commas, got \"" + v + "\"";
                     return r;
                 }
                 o.spreadsMs.push_back(ms);

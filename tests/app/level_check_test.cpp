@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <algorithm>
 #include <array>
-#include <vector>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/app/run_game.h"
 #include "tests/support/temp_folder.h"
@@ -394,15 +394,16 @@ HandLine ParseHandLine(const std::string& line) {
     std::string rest = line.substr(line.find(": ") + 2);
     for (size_t at = 0;;) {
         std::array<int, 4> s{};
-        if (std::sscanf(rest.c_str() + at, "%d ms: finished %d%% (3 stars %d%%, every pot %d%%)", &s[0], &s[1],
-                        &s[2], &s[3]) != 4)
+        if (std::sscanf(rest.c_str() + at, "%d ms: finished %d%% (3 stars %d%%, every pot %d%%)", &s[0],
+                        &s[1], &s[2], &s[3]) != 4)
             break;
         h.spreads.push_back(s);
         at = rest.find("; ", at);
         if (at == std::string::npos) break;
         at += 2;
     }
-    if (auto at = rest.find("of "); at != std::string::npos) std::sscanf(rest.c_str() + at, "of %d tries", &h.tries);
+    if (auto at = rest.find("of "); at != std::string::npos)
+        std::sscanf(rest.c_str() + at, "of %d tries", &h.tries);
     if (auto at = rest.find("fails most at touch "); at != std::string::npos) {
         std::sscanf(rest.c_str() + at, "fails most at touch %d (frame %lld", &h.failTouch, &h.failFrame);
         auto colon = rest.find("): ", at);
@@ -446,6 +447,14 @@ TEST_F(LevelCheckTest, ByHandTheNeededRunWithoutErrorKeepsItsOutcomeAndWideError
     Output again = Play(args, dir);
     ASSERT_EQ(again.code, 0) << again.out << again.err;
     EXPECT_EQ(LineOf(again.out, "1-2 by hand"), line);
+
+    // By the clock, without error, the tries are the needed run too; at 400 ms they lose some.
+    Output clock = Play(args + " --by-clock", dir);
+    ASSERT_EQ(clock.code, 0) << clock.out << clock.err;
+    HandLine c = ParseHandLine(LineOf(clock.out, "1-2 by hand"));
+    ASSERT_EQ(c.spreads.size(), 2u) << clock.out;
+    EXPECT_EQ(c.spreads[0], (std::array<int, 4>{0, 100, 100, 100})) << clock.out;
+    EXPECT_LT(c.spreads[1][1], 100) << clock.out;
 }
 
 TEST_F(LevelCheckTest, ARandomTapperFinishesAFlatLevelAndALevelThatCannotBeFinishedIsNotTriedByHand) {
