@@ -152,9 +152,12 @@ bool Step(Run* run, TryResult& r, float& best, long long& progress, int referenc
             r.finished = 1;
             r.stars = static_cast<std::int8_t>(
                 game::CharacterControllerScript::StarsFor(results->value("score", 0), referenceScore));
-            r.pots = static_cast<std::int8_t>(int(game::GameManager::yellowHoneyPotFoundInLevel) +
-                                              int(game::GameManager::blueHoneyPotFoundInLevel) +
-                                              int(game::GameManager::redHoneyPotFoundInLevel));
+            // The results keep the run at once, which clears the game-wide honey-pot flags: the
+            // pots found are the ones the results report.
+            const int flags = int(game::GameManager::yellowHoneyPotFoundInLevel) +
+                              int(game::GameManager::blueHoneyPotFoundInLevel) +
+                              int(game::GameManager::redHoneyPotFoundInLevel);
+            r.pots = static_cast<std::int8_t>(results->value("potsFound", flags));
             return false;
         }
         if (!going) {

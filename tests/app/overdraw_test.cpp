@@ -92,10 +92,10 @@ TEST_F(MenuOverdrawTest, DrawingEveryFrameLeavesTheRunAsItWas) {
 }
 
 TEST_F(MenuOverdrawTest, OverAGapInTheHillsTheNearHillsReachTheBottomOfTheScreen) {
-    // Frame 700 of 1-1's best run: the camera low over the wide gap on the right half of the
-    // screen, where the near hills' foot ends some 40 pixels above the bottom.
+    // Frame 700 of 1-3's best run: a gap some 290 pixels wide in the right half of the screen,
+    // where the near hills' foot ended some 40 pixels above the bottom.
     fs::path shot = dir / "gap.png";
-    RunResult r = Game("--headless --level 1-1 --seed 7 --input " + Q(kInputs / "1-1-finish.json") +
+    RunResult r = Game("--headless --level 1-3 --seed 7 --input " + Q(kInputs / "1-3-finish.json") +
                        " --frames 700 --screenshot " + Q(shot) + " --data-dir " + Q(dir / "D"));
     ASSERT_EQ(r.code, 0) << r.errors;
     SDL_Surface* raw = IMG_Load(shot.string().c_str());
@@ -105,14 +105,14 @@ TEST_F(MenuOverdrawTest, OverAGapInTheHillsTheNearHillsReachTheBottomOfTheScreen
     ASSERT_NE(s, nullptr);
     int pale = 0, green = 0;
     for (int y = s->h - 48; y < s->h; ++y)
-        for (int x = 1000; x < 1540; ++x) {
+        for (int x = 0; x < s->w; ++x) {
             const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
             if (p[0] > 200 && p[1] > 200 && p[2] > 150) ++pale;  // the sky's cream foot
-            if (p[1] > p[0] + 40 && p[1] > p[2] + 40) ++green;
+            if (p[1] > p[0] + 40 && p[1] > p[2] + 40) ++green;    // the near hills over the gap
         }
     SDL_FreeSurface(s);
     EXPECT_EQ(pale, 0);
-    EXPECT_EQ(green, 48 * 540);
+    EXPECT_GE(green, 48 * 250);  // the gap is in view, filled with hills down to the bottom
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ std::string Q(const fs::path& p) {
     return "'" + p.string() + "'";
 }
 
-// Frames of level 1-1's scripted finish: the results open at about 1840; at 1900 the experience
-// bar fills, at 2500 the three stars and the banner are shown.
-constexpr long long kBarFills = 1900, kStarsShown = 2500;
+// Frames of level 1-1's scripted finish: the results open at about 1940; at 2000 the experience
+// bar fills, at 2700 the three stars and the banner are shown.
+constexpr long long kBarFills = 2000, kStarsShown = 2700;
 
 // Runs the game headless on level 1-1 with the scripted finish and ends it with `signal` once it
 // has played `frame` frames (it is told to play many more). The frames are counted on the game's

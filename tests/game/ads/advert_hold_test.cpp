@@ -72,6 +72,11 @@ TEST_F(AdvertHoldTest, ARunBehindAnAdvertStandsStillAndTheKeysWaitUntilItCloses)
     engine->Tick(1.0f / 60);
     const float distance = Distance(), timeLeft = LevelTime();
     const engine::Vec3 at = character->transform().Position();
+    auto jumps = [] {
+        const nlohmann::json& level = engine::RunReport::Section("level");
+        return level.contains("jumps") ? level["jumps"].get<int>() : 0;
+    };
+    const int jumpsBefore = jumps();
     // The jump keys of a keyboard and a gamepad.
     Press(engine::KeyCode::Space);
     Press(engine::KeyCode::UpArrow);
@@ -84,16 +89,18 @@ TEST_F(AdvertHoldTest, ARunBehindAnAdvertStandsStillAndTheKeysWaitUntilItCloses)
     EXPECT_FALSE(runner->jump);
     EXPECT_FALSE(runner->isJumping);
 
-    // Closed: the run goes on from where it stood, and none of those presses makes a jump.
+    // Closed: none of those presses makes a jump, a key pressed now jumps as ever, and the run
+    // goes on from where it stood.
     network->CloseFullScreen();
-    Run(0.5f);
-    EXPECT_GT(Distance(), distance + 1.0f);
-    EXPECT_LT(LevelTime(), timeLeft);
-    EXPECT_FALSE(runner->jumped);
-    // A key pressed now jumps as ever.
+    engine->Tick(1.0f / 60);
+    EXPECT_EQ(jumps(), jumpsBefore);
+    EXPECT_FALSE(runner->jump);
     Press(engine::KeyCode::Space);
     Run(0.2f);
-    EXPECT_TRUE(runner->jumped);
+    EXPECT_EQ(jumps(), jumpsBefore + 1);
+    Run(0.3f);
+    EXPECT_GT(Distance(), distance + 1.0f);
+    EXPECT_LT(LevelTime(), timeLeft);
 }
 
 }  // namespace
