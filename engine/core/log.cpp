@@ -53,7 +53,7 @@ void KeepLastLines(const std::filesystem::path& path) {
     const std::streamoff keep = std::min<std::streamoff>(size, static_cast<std::streamoff>(Log::kKeptFileBytes));
     std::string tail(static_cast<std::size_t>(keep), '\0');
     in.seekg(size - keep);
-    in.read(tail.data(), keep);
+    in.read(tail.data(), static_cast<std::streamsize>(keep));
     tail.resize(static_cast<std::size_t>(in.gcount()));
     in.close();
     if (keep < size) {

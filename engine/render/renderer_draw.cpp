@@ -654,7 +654,7 @@ void Renderer::MarkCovered(const SDL_Rect& r) {
         for (int cx = x0 / kCoverCell; cx <= (x1 - 1) / kCoverCell && cx < coverW_; ++cx) {
             const int cx0 = std::max(cx * kCoverCell, a.x), cx1 = std::min((cx + 1) * kCoverCell, a.x + a.w);
             if (cx0 < x0 || cx1 > x1) continue;
-            covered_[static_cast<size_t>(cy) * coverW_ + cx] = 1;
+            covered_[static_cast<size_t>(cy) * static_cast<size_t>(coverW_) + static_cast<size_t>(cx)] = 1;
         }
     }
 }
@@ -668,7 +668,7 @@ bool Renderer::CoveredBox(float bx0, float by0, float bx1, float by1) const {
     if (x1 <= x0 || y1 <= y0) return false;
     for (int cy = y0 / kCoverCell; cy <= (y1 - 1) / kCoverCell; ++cy)
         for (int cx = x0 / kCoverCell; cx <= (x1 - 1) / kCoverCell; ++cx)
-            if (cy >= coverH_ || cx >= coverW_ || !covered_[static_cast<size_t>(cy) * coverW_ + cx]) return false;
+            if (cy >= coverH_ || cx >= coverW_ || !covered_[static_cast<size_t>(cy) * static_cast<size_t>(coverW_) + static_cast<size_t>(cx)]) return false;
     return true;
 }
 
@@ -684,7 +684,7 @@ void Renderer::AddUncovered(const SDL_Rect& r, bool blend) {
         rowSpans_.clear();
         for (int cx = r.x / kCoverCell; cx <= (rx1 - 1) / kCoverCell;) {
             auto covered = [&](int x) {
-                return cy < coverH_ && x < coverW_ && covered_[static_cast<size_t>(cy) * coverW_ + x] != 0;
+                return cy < coverH_ && x < coverW_ && covered_[static_cast<size_t>(cy) * static_cast<size_t>(coverW_) + static_cast<size_t>(x)] != 0;
             };
             if (covered(cx)) {
                 ++cx;

@@ -150,7 +150,7 @@ std::shared_ptr<const std::vector<Sprite::Piece>> FindPieces(const SDL_Surface* 
     // Per cell: bit 1 something visible, bit 2 something not fully opaque. A texel counts for
     // the cells of its neighbours too: a smooth stretch samples a texel past a cell's edge, so
     // a cell is opaque only if that fringe is, and left out only if that fringe is clear.
-    std::vector<std::uint8_t> seen(static_cast<size_t>(gw) * gh, 0);
+    std::vector<std::uint8_t> seen(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         const int cy0 = std::max(0, y - 1) / kCell, cy1 = std::min(h - 1, y + 1) / kCell;
@@ -159,12 +159,12 @@ std::shared_ptr<const std::vector<Sprite::Piece>> FindPieces(const SDL_Surface* 
             const std::uint8_t bits = (a != 0 ? 1 : 0) | (a != mask ? 2 : 0);
             const int cx0 = std::max(0, x - 1) / kCell, cx1 = std::min(w - 1, x + 1) / kCell;
             for (int cy = cy0; cy <= cy1; ++cy)
-                for (int cx = cx0; cx <= cx1; ++cx) seen[static_cast<size_t>(cy) * gw + cx] |= bits;
+                for (int cx = cx0; cx <= cx1; ++cx) seen[static_cast<size_t>(cy) * static_cast<size_t>(gw) + static_cast<size_t>(cx)] |= bits;
         }
     }
     // 0 empty, 1 opaque, 2 mixed.
     auto kind = [&](int cx, int cy) {
-        std::uint8_t b = seen[static_cast<size_t>(cy) * gw + cx];
+        std::uint8_t b = seen[static_cast<size_t>(cy) * static_cast<size_t>(gw) + static_cast<size_t>(cx)];
         return (b & 1) == 0 ? 0 : (b & 2) == 0 ? 1 : 2;
     };
     struct Open {

@@ -30,8 +30,8 @@ const nlohmann::json* MapOfObject(const nlohmann::json& obj, const std::string& 
 
 std::string HashText(std::string_view bytes) {
     std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : bytes) {
-        h ^= c;
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
     }
     char text[17];

@@ -464,10 +464,10 @@ TEST_F(LevelCheckTest, ARandomTapperFinishesAFlatLevelAndALevelThatCannotBeFinis
     nlohmann::json map = ReadJson(kSource / "tests/fixtures/maps/gap-level.json");
     for (auto& layer : map["layers"])
         if (layer["name"] == "Ground") {
-            int width = map["width"];
+            const size_t width = map["width"];
             nlohmann::json& data = layer["data"];
-            for (int row = 0; row < map["height"].get<int>(); ++row)
-                for (int col = 18; col < 36; ++col) data[row * width + col] = data[row * width + 5];
+            for (size_t row = 0; row < map["height"].get<size_t>(); ++row)
+                for (size_t col = 18; col < 36; ++col) data[row * width + col] = data[row * width + 5];
         }
     std::ofstream(content / "maps/stage1-level2.json") << map.dump();
     Output flat = Play("--check-levels 1-2 --tries 5 --content-dir " + Q(content), dir);
