@@ -20,6 +20,7 @@
 #include <map>
 #include <random>
 
+#include "app/fd_io.h"
 #include "app/run.h"
 #include "app/scripted_input.h"
 #include "engine/core/log.h"
@@ -75,30 +76,6 @@ game::CharacterScript* Character(game::CharacterControllerScript* c) {
 float CharacterX() {
     auto* c = game::CharacterControllerScript::Find();
     return c && c->currentCharacter ? c->currentCharacter->transform().Position().x : 0;
-}
-
-bool WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, size_t size) {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // Where and how the needed run made a touch.
