@@ -62,17 +62,6 @@ ScriptedInput::Event Pointer(long long frame, bool down, float x = kTouchX, floa
     return e;
 }
 
-const nlohmann::json& LevelSection() {
-    static const nlohmann::json empty = nlohmann::json::object();
-    const auto& sections = engine::RunReport::Sections();
-    auto it = sections.find("level");
-    return it != sections.end() ? *it : empty;
-}
-
-game::CharacterScript* Character(game::CharacterControllerScript* c) {
-    return c && c->currentCharacter ? c->currentCharacter->GetComponent<game::CharacterScript>() : nullptr;
-}
-
 float CharacterX() {
     auto* c = game::CharacterControllerScript::Find();
     return c && c->currentCharacter ? c->currentCharacter->transform().Position().x : 0;

@@ -226,17 +226,6 @@ std::vector<ScriptedInput::Event> EventsOf(const std::vector<Touch>& touches) {
 
 // ---- The game as the search sees it ----
 
-const nlohmann::json& LevelSection() {
-    static const nlohmann::json empty = nlohmann::json::object();
-    const auto& sections = engine::RunReport::Sections();
-    auto it = sections.find("level");
-    return it != sections.end() ? *it : empty;
-}
-
-game::CharacterScript* Character(game::CharacterControllerScript* c) {
-    return c && c->currentCharacter ? c->currentCharacter->GetComponent<game::CharacterScript>() : nullptr;
-}
-
 int PotsFound() {
     return int(game::GameManager::yellowHoneyPotFoundInLevel) +
            int(game::GameManager::blueHoneyPotFoundInLevel) + int(game::GameManager::redHoneyPotFoundInLevel);
@@ -1710,6 +1699,17 @@ int RunAutoplay(Options o) {
     }
     run->Finish();
     return run->exitCode();
+}
+
+const nlohmann::json& LevelSection() {
+    static const nlohmann::json empty = nlohmann::json::object();
+    const auto& sections = engine::RunReport::Sections();
+    auto it = sections.find("level");
+    return it != sections.end() ? *it : empty;
+}
+
+game::CharacterScript* Character(game::CharacterControllerScript* c) {
+    return c && c->currentCharacter ? c->currentCharacter->GetComponent<game::CharacterScript>() : nullptr;
 }
 
 }  // namespace app

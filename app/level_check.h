@@ -4,8 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "app/options.h"
 #include "app/scripted_input.h"
+
+namespace game {
+class CharacterControllerScript;
+class CharacterScript;
+}  // namespace game
 
 namespace app {
 
@@ -96,5 +103,10 @@ int RunCheckLevels(const Options& o);
 
 /// --autoplay: finds the best input of --level and plays it, in a window or headless.
 int RunAutoplay(Options o);
+
+/// The run report's level section (an empty object before a level started).
+const nlohmann::json& LevelSection();
+/// The character script of the controller's character in play, or nullptr.
+game::CharacterScript* Character(game::CharacterControllerScript* c);
 
 }  // namespace app

@@ -82,4 +82,20 @@ constexpr float Clamp(float v, float lo, float hi) {
     return std::min(std::max(v, lo), hi);
 }
 
+/// The axis-aligned box round a `w` x `h` rectangle whose point `pivot` (fractions of its size)
+/// sits at `at`, turned by `degrees` about that point.
+inline Rect BoxOfTurnedRect(Vec2 at, float degrees, float w, float h, Vec2 pivot) {
+    const float rad = degrees * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (Vec2 c : {Vec2{-pivot.x * w, -pivot.y * h}, Vec2{(1 - pivot.x) * w, -pivot.y * h},
+                   Vec2{-pivot.x * w, (1 - pivot.y) * h}, Vec2{(1 - pivot.x) * w, (1 - pivot.y) * h}}) {
+        const float x = at.x + c.x * cs - c.y * sn, y = at.y + c.x * sn + c.y * cs;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
 }  // namespace engine

@@ -58,18 +58,8 @@ Rect SpriteRenderer::Bounds() const {
     if (flipX != (scale.x < 0)) piv.x = 1 - piv.x;
     if (flipY != (scale.y < 0)) piv.y = 1 - piv.y;
     // Corners about the pivot, rotated, then boxed.
-    float rad = transform().Rotation() * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
     Vec3 p = transform().Position();
-    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (Vec2 c : {Vec2{-piv.x * w, -piv.y * h}, Vec2{(1 - piv.x) * w, -piv.y * h},
-                   Vec2{-piv.x * w, (1 - piv.y) * h}, Vec2{(1 - piv.x) * w, (1 - piv.y) * h}}) {
-        float x = p.x + c.x * cs - c.y * sn, y = p.y + c.x * sn + c.y * cs;
-        minX = std::min(minX, x);
-        maxX = std::max(maxX, x);
-        minY = std::min(minY, y);
-        maxY = std::max(maxY, y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
+    return BoxOfTurnedRect(p.XY(), transform().Rotation(), w, h, piv);
 }
 
 void SpriteRenderer::Submit() const {
