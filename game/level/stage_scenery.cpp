@@ -18,11 +18,39 @@ void StageScenery::CheckContent() {
 }
 
 void StageScenery::Awake() {
-    Show(GameManager::selectedStage);
+    Show(GameManager::selectedStage, LevelToPlay());
 }
 
-void StageScenery::Show(int stage) {
+int StageScenery::LevelToPlay() {
+    return GameManager::replayButtonPressed || GameManager::nextButtonPressed ? GameManager::currentlevelNum
+                                                                               : GameManager::selectedLevel;
+}
+
+void StageScenery::Remember() {
+    if (remembered_) return;
+    remembered_ = true;
+    auto keep = [this](engine::SpriteRenderer* r) {
+        if (r) originals_.push_back({r->SelfRef<engine::SpriteRenderer>(), r->sprite, r->color});
+    };
+    keep(back.get());
+    for (const StageLook& look : looks)
+        for (const auto& object : look.scenery)
+            if (object)
+                for (auto* r : object->GetComponentsInChildren<engine::SpriteRenderer>(true)) keep(r);
+}
+
+void StageScenery::Restore() {
+    for (const Original& o : originals_)
+        if (auto* r = o.renderer.get()) {
+            r->sprite = o.sprite;
+            r->color = o.color;
+        }
+}
+
+void StageScenery::Show(int stage, int level) {
     if (looks.empty()) return;
+    Remember();
+    Restore();
     size_t index = stage >= 0 && static_cast<size_t>(stage) < looks.size() ? static_cast<size_t>(stage) : 0;
     // Hide the others first, so a layer shared by two looks stays on.
     for (size_t i = 0; i < looks.size(); ++i)
@@ -35,6 +63,22 @@ void StageScenery::Show(int stage) {
     if (camera) camera->backgroundColor = look.backgroundColor;
     if (back && look.back) back->sprite = look.back;
     if (clouds) clouds->SetEnabled(look.clouds);
+    if (level >= 0 && static_cast<size_t>(level) < look.levels.size()) {
+        const LevelLook& own = look.levels[static_cast<size_t>(level)];
+        if (auto* r = back.get()) {
+            if (own.back) r->sprite = own.back;
+            r->color = own.backColor;
+        }
+        for (size_t i = 0; i < look.scenery.size(); ++i) {
+            if (!look.scenery[i]) continue;
+            std::shared_ptr<engine::Sprite> picture = i < own.layers.size() ? own.layers[i] : nullptr;
+            engine::Color tint = i < own.tints.size() ? own.tints[i] : engine::Color{1, 1, 1, 1};
+            for (auto* r : look.scenery[i]->GetComponentsInChildren<engine::SpriteRenderer>(true)) {
+                if (picture) r->sprite = picture;
+                r->color = tint;
+            }
+        }
+    }
     shown_ = static_cast<int>(index);
 }
 

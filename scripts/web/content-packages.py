@@ -31,7 +31,12 @@ MENU_SCENES = ["1. Main Menu Scene", "2. Main Selection Scene",
                "3. Vizar Ezev Level Scene Selection Scene", "LoadingScene"]
 # Painted backdrops: soft gradients and shapes, no text or outlines to keep sharp.
 PAINTED = {"bg_sky", "bg_hills_far", "bg_hills_near", "bg2_sky", "bg2_hills_far", "bg2_hills_near",
-           "cave_bg_back", "cave_bg_far", "cave_bg_near"}
+           "cave_bg_back", "cave_bg_far", "cave_bg_near",
+           "bg_sky_noon", "bg_sky_dawn", "bg_sky_winter", "bg_sky_night", "bg_hills_far_dawn",
+           "bg_hills_far_winter", "bg_hills_near_spring", "bg_hills_near_winter"}
+# The cave's lights for single levels (cave_bg_back_amber ...).
+PAINTED |= {f"cave_bg_{layer}_{light}" for layer in ("back", "far", "near")
+            for light in ("amber", "blue", "green", "violet")}
 # Where a name of each kind is looked for, by folder and extension.
 KINDS = [("art", ".png"), ("sounds", ".wav"), ("sounds", ".ogg"), ("music", ".ogg"),
          ("fonts", ".ttf"), ("templates", ".json"), ("maps", ".json"), ("anim", ".json")]

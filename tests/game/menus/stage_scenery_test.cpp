@@ -2,6 +2,7 @@
 // dark of the cave; and the cave tile set stands in for the Hills one tile for tile.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include "game/level/cloud_animation.h"
 #include "game/level/stage_scenery.h"
 #include "game/menus/scene_numbers.h"
+#include "game/state/game_manager.h"
 #include "menu_fixture.h"
 
 namespace game::testing {
@@ -49,9 +51,9 @@ TEST_F(StageSceneryTest, EachStagePlaysInFrontOfItsOwnBackdrop) {
         bool clouds;
     };
     const Case cases[] = {{"1-1", true, "bg_sky", sky, true},
-                          {"1-2", true, "bg_sky", sky, true},
+                          {"1-2", true, "bg_sky_noon", sky, true},
                           {"2-1", false, "cave_bg_back", cave, false},
-                          {"2-2", false, "cave_bg_back", cave, false}};
+                          {"2-2", false, "cave_bg_back_amber", cave, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         // Long enough for several clouds where the stage has them (one every 2.5 to 4.5 s).
@@ -96,6 +98,84 @@ TEST_F(StageSceneryTest, AStageWithoutALookOfItsOwnGetsTheFirstStagesAndSwitchin
         EXPECT_EQ(Shows("Cave Near"), expected[i] == 1) << stages[i];
         EXPECT_EQ(Get<CloudAnimation>("/Main Camera").enabled(), expected[i] == 0) << stages[i];
     }
+}
+
+// What the backdrop shows: the back picture and its tint, and for each background layer
+// whether it is on and the picture and tint of each of its strips.
+std::string Backdrop(MenuTest& test) {
+    auto describe = [](const engine::SpriteRenderer& r) {
+        char tint[40];
+        std::snprintf(tint, sizeof tint, " %.3f,%.3f,%.3f", r.color.r, r.color.g, r.color.b);
+        return (r.sprite ? r.sprite->name : std::string("(none)")) + tint;
+    };
+    std::string out = describe(test.Get<engine::SpriteRenderer>("/Main Camera/Sky"));
+    for (const char* layer : {"Hills Far", "Hills Near", "Cave Far", "Cave Near"}) {
+        engine::GameObject& object = test.At(std::string("/Scenery/") + layer);
+        out += std::string(" | ") + layer + (object.activeInHierarchy() ? " on:" : " off:");
+        for (auto* r : object.GetComponentsInChildren<engine::SpriteRenderer>(true)) out += " " + describe(*r);
+    }
+    return out;
+}
+
+// Each level of a stage has its own sky, layers or tints within the stage's style, and every
+// picture it names exists; the first level of each stage keeps the stage's own pictures.
+TEST_F(StageSceneryTest, EveryLevelHasABackdropOfItsOwn) {
+    std::map<std::string, std::string> seen;  // backdrop -> the level that showed it
+    for (int stage = 1; stage <= 2; ++stage)
+        for (int level = 1; level <= 10; ++level) {
+            const std::string name = std::to_string(stage) + "-" + std::to_string(level);
+            SCOPED_TRACE(name);
+            Play(name, 0.05f);
+            const std::string backdrop = Backdrop(*this);
+            EXPECT_EQ(backdrop.find("(none)"), std::string::npos) << backdrop;
+            auto [at, fresh] = seen.emplace(backdrop, name);
+            EXPECT_TRUE(fresh) << "looks like " << at->second << ": " << backdrop;
+            const std::string stageBack = stage == 1 ? "bg_sky 1.000,1.000,1.000" : "cave_bg_back 1.000,1.000,1.000";
+            EXPECT_EQ(backdrop.starts_with(stageBack + " |"), level == 1) << backdrop;
+            engine->UnloadAll();
+        }
+    EXPECT_EQ(seen.size(), 20u);
+}
+
+// The next level and a replay start in the level scene with the level number already set; the
+// backdrop is that level's, not the selection's.
+TEST_F(StageSceneryTest, TheNextLevelAndAReplayShowTheLevelTheyStart) {
+    Play("1-4", 0.05f);
+    const std::string fourth = Backdrop(*this);
+    engine->UnloadAll();
+    Play("1-3", 0.05f);
+    const std::string third = Backdrop(*this);
+    ASSERT_NE(third, fourth);
+    engine->UnloadAll();
+
+    GameManager::nextButtonPressed = true;  // as the results' next button leaves it after 1-3
+    GameManager::currentlevelNum = 3;
+    Open(std::string(kSceneNames[kLevelScene]));
+    Run(0.05f);
+    EXPECT_EQ(Backdrop(*this), fourth);
+    engine->UnloadAll();
+
+    GameManager::replayButtonPressed = true;  // a replay of 1-4, the selection still on 1-3
+    GameManager::currentlevelNum = 3;
+    GameManager::selectedLevel = 2;
+    Open(std::string(kSceneNames[kLevelScene]));
+    Run(0.05f);
+    EXPECT_EQ(Backdrop(*this), fourth);
+}
+
+// Switching looks puts back what a level changed: the stage's own pictures, untinted.
+TEST_F(StageSceneryTest, ALevelsLookIsUndoneByTheNextShow) {
+    Play("1-1", 0.05f);
+    const std::string first = Backdrop(*this);
+    auto& scenery = Get<StageScenery>("/Scenery");
+    scenery.Show(0, 9);
+    EXPECT_NE(Backdrop(*this), first);
+    scenery.Show(1, 4);
+    scenery.Show(0, 0);
+    EXPECT_EQ(Backdrop(*this), first);
+    scenery.Show(0, 9);
+    scenery.Show(0, 99);  // a level without a look of its own
+    EXPECT_EQ(Backdrop(*this), first);
 }
 
 // A map made for Hills, pointed at the cave tile set instead, keeps every tile and box where it
