@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/font.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
@@ -99,6 +100,12 @@ void Renderer::BeginFrame() {
         list_.drawing = false;
         return;
     }
+    if (Engine::Exists()) {
+        // A new scene: the texts of the one that went are let go with it.
+        const void* scene = &Engine::Get().ActiveScene();
+        if (scene_ && scene != scene_) ClearTextCache();
+        scene_ = scene;
+    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_.get(), &w, &h) == 0) Screen::SetSize(w, h);
     capturing_ = captureRequested_;
@@ -174,6 +181,14 @@ void Renderer::EndFrame() {
     list_.Clear();
     lastDrawMs_ = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                                      static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+size_t Renderer::textureCount() const {
+    return textures_ ? textures_->size() : 0;
+}
+
+size_t Renderer::textureBytes() const {
+    return textures_ ? textures_->bytes() : 0;
 }
 
 bool Renderer::Screenshot(const std::filesystem::path& file) const {

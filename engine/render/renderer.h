@@ -105,6 +105,9 @@ class Renderer : public System {
     const DrawStats& lastDrawStats() const { return stats_; }
     /// Overdraw over every frame drawn so far.
     const DrawTotals& drawTotals() const { return totals_; }
+    /// How many textures of pictures this renderer holds, and their bytes.
+    size_t textureCount() const;
+    size_t textureBytes() const;
 
     /// The SDL renderer and window (window is null headless); for engine services only.
     SDL_Renderer* sdlRenderer() const { return sdl_.get(); }
@@ -209,6 +212,7 @@ class Renderer : public System {
     bool drawThisFrame_ = false;
     bool videoStarted_ = false;
     bool windowLost_ = false;  // the window system refused the window: nothing more is drawn
+    const void* scene_ = nullptr;  // the scene of the last frame, to see a new one come
     float lastDrawMs_ = 0;
 };
 

@@ -37,7 +37,7 @@ TextureCache::~TextureCache() {
 
 SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     std::lock_guard lock(gCachesMutex);
-    if (auto it = textures_.find(sprite.id()); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(sprite.id()); it != textures_.end()) return it->second.texture.get();
     std::shared_ptr<const SDL_Surface> pixels = sprite.Pixels();
     if (!pixels) return nullptr;  // logged by the sprite
     TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(pixels.get())));
@@ -49,7 +49,9 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     // The texture holds the image now; the sprite's own copy goes unless it is wanted.
     sprite.ReleasePixels();
     SDL_Texture* raw = tex.get();
-    textures_.emplace(sprite.id(), std::move(tex));
+    const size_t bytes = static_cast<size_t>(pixels->w) * static_cast<size_t>(pixels->h) * 4;
+    textures_.emplace(sprite.id(), Held{std::move(tex), bytes});
+    bytes_ += bytes;
     return raw;
 }
 
@@ -106,7 +108,11 @@ TextureCache* TextureCache::For(SDL_Renderer* renderer) {
 
 void TextureCache::Forget(std::uint64_t id) {
     std::lock_guard lock(gCachesMutex);
-    for (auto* c : Caches()) c->textures_.erase(id);
+    for (auto* c : Caches())
+        if (auto it = c->textures_.find(id); it != c->textures_.end()) {
+            c->bytes_ -= it->second.bytes;
+            c->textures_.erase(it);
+        }
 }
 
 }  // namespace engine

@@ -32,6 +32,8 @@ class TextureCache {
     size_t Prepare(const DrawList& list);
     /// Number of textures held.
     size_t size() const { return textures_.size(); }
+    /// Bytes the textures held take (four per texel).
+    size_t bytes() const { return bytes_; }
 
     /// The cache of `renderer`, or nullptr.
     static TextureCache* For(SDL_Renderer* renderer);
@@ -40,7 +42,12 @@ class TextureCache {
 
   private:
     SDL_Renderer* renderer_;
-    std::unordered_map<std::uint64_t, TexturePtr> textures_;
+    struct Held {
+        TexturePtr texture;
+        size_t bytes = 0;
+    };
+    std::unordered_map<std::uint64_t, Held> textures_;
+    size_t bytes_ = 0;
     std::vector<const Sprite*> wanted_;  // Prepare's list, kept so a frame allocates nothing
 };
 
