@@ -163,7 +163,15 @@ void Renderer::Render() {
 void Renderer::EndFrame() {
     if (!sdl_ || !drawThisFrame_) return;
     Uint64 start = SDL_GetPerformanceCounter();
-    const size_t decoded = textures_->Prepare(list_);
+    uploadBudget_ = -1;
+    if (!options_.headless || options_.spreadUploads) {
+        // Under a fade that all but hides the picture, new textures are made a share per frame.
+        list_.Sort();
+        FindFade(0);
+        if (shade_ <= kHiddenShade) uploadBudget_ = kTexelsPerHiddenFrame;
+        shade_ = 1;
+    }
+    const size_t decoded = textures_->Prepare(list_, uploadBudget_);
     DrawFrame();
     stats_.texturesMade += static_cast<int>(decoded);
     if (capturing_) {

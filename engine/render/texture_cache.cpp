@@ -55,16 +55,25 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     return raw;
 }
 
-size_t TextureCache::Prepare(const DrawList& list) {
+bool TextureCache::Has(const Sprite& sprite) const {
+    std::lock_guard lock(gCachesMutex);
+    return textures_.contains(sprite.id());
+}
+
+size_t TextureCache::Prepare(const DrawList& list, long maxTexels) {
     if constexpr (!platform::kWorkerThreads) return 0;
     std::vector<const Sprite*>& wanted = wanted_;
     wanted.clear();
     {
         std::lock_guard lock(gCachesMutex);
+        long texels = 0;
         for (const DrawList::Pass* pass : {&list.world, &list.ui, &list.immediate})
             for (const DrawList::Item& item : pass->items)
-                if (item.sprite && !textures_.contains(item.sprite->id()) && !item.sprite->holdsPixels())
+                if (item.sprite && !textures_.contains(item.sprite->id()) && !item.sprite->holdsPixels()) {
+                    texels += static_cast<long>(item.sprite->width) * item.sprite->height;
+                    if (maxTexels >= 0 && texels > maxTexels) break;
                     wanted.push_back(item.sprite);
+                }
     }
     // Each sprite once (sorting in place: nothing allocated in a frame with nothing to decode).
     std::sort(wanted.begin(), wanted.end());
