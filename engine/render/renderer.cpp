@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -103,7 +106,14 @@ void Renderer::BeginFrame() {
     if (Engine::Exists()) {
         // A new scene: the texts of the one that went are let go with it.
         const void* scene = &Engine::Get().ActiveScene();
-        if (scene_ && scene != scene_) ClearTextCache();
+        if (scene_ && scene != scene_) {
+            ClearTextCache();
+#ifdef __GLIBC__
+            // The old scene's pictures, textures and texts are freed by now: the heap gives the
+            // pages back, so the process's size comes down with them.
+            malloc_trim(0);
+#endif
+        }
         scene_ = scene;
     }
     int w = 0, h = 0;
