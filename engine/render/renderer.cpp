@@ -174,9 +174,9 @@ void Renderer::EndFrame() {
     if (!sdl_ || !drawThisFrame_) return;
     Uint64 start = SDL_GetPerformanceCounter();
     uploadBudget_ = -1;
-    if ((!options_.headless || options_.spreadUploads) && !WorldHeldStill()) {
+    if (!options_.headless || options_.spreadUploads) {
         // Under a fade that all but hides the picture, new textures are made a share per frame
-        // (not while a held world's picture may be drawn, which would keep the pictures missing).
+        // (a held world's picture drawn without some of them is drawn again the next frame).
         list_.Sort();
         FindFade(0);
         if (shade_ <= kHiddenShade) uploadBudget_ = kTexelsPerHiddenFrame;

@@ -224,7 +224,8 @@ class Renderer : public System {
     bool videoStarted_ = false;
     bool windowLost_ = false;  // the window system refused the window: nothing more is drawn
     long uploadBudget_ = -1;
-    bool withheld_ = false;  // the last TextureOf left a new texture for a later frame  // texels of new textures still to be made this frame; -1 no limit
+    bool withheld_ = false;     // the last TextureOf left a new texture for a later frame
+    bool withheldAny_ = false;  // some TextureOf of this frame did  // texels of new textures still to be made this frame; -1 no limit
     const void* scene_ = nullptr;  // the scene of the last frame, to see a new one come
     float lastDrawMs_ = 0;
 };

@@ -310,7 +310,7 @@ SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
         const long texels = static_cast<long>(sprite.width) * sprite.height;
         if (texels > uploadBudget_) {
             uploadBudget_ = 0;
-            withheld_ = true;
+            withheld_ = withheldAny_ = true;
             return nullptr;
         }
         uploadBudget_ -= texels;
@@ -597,12 +597,15 @@ void Renderer::DrawFrame() {
                 stillW_ = w, stillH_ = h, stillUiItems_ = baked, stillDim_ = withDim ? dimColour : 0;
                 const float shade = shade_;
                 shade_ = 1;  // a fade is folded into the copy, not into the held picture
+                withheldAny_ = false;
                 clipOn_ = true;
                 SetClip(nullptr);
                 DrawBackground(cover);
                 DrawWorld(cover.world);
                 DrawPass(list_.ui, uiStart, uiStart + baked);
                 Flush();
+                // Drawn without pictures whose textures wait for a later frame: drawn again then.
+                if (withheldAny_) stillUiItems_ = static_cast<size_t>(-1);
                 shade_ = shade;
                 SDL_SetRenderTarget(r, nullptr);
                 clipOn_ = true;
