@@ -84,8 +84,8 @@ class Renderer : public System {
   public:
     /// What a fade may leave of the picture for new textures to be spread (see spreadUploads).
     static constexpr float kHiddenShade = 0.15f;
-    /// Texels of new textures made per frame under such a fade (8 MB of pixels).
-    static constexpr long kTexelsPerHiddenFrame = 2L << 20;
+    /// Texels of new textures made per frame under such a fade (2 MB of pixels).
+    static constexpr long kTexelsPerHiddenFrame = 1L << 19;
 
     /// Opens the window or the headless picture; check ok().
     explicit Renderer(const RendererOptions& options);

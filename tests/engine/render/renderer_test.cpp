@@ -478,7 +478,7 @@ class SpreadScene : public HeadlessScene {
             GameObject& o = engine.CreateObject("picture");
             o.transform().SetPosition({-7.0f + 1.2f * static_cast<float>(i), 0, 0});
             auto& r = o.AddComponent<SpriteRenderer>();
-            r.sprite = Sprite::Solid("picture " + std::to_string(i), 1024, 512, {1, 1, 1, 1}, 1024);
+            r.sprite = Sprite::Solid("picture " + std::to_string(i), 512, 256, {1, 1, 1, 1}, 512);
         }
     }
     Fader& Fade(float alpha) {
@@ -491,7 +491,7 @@ class SpreadScene : public HeadlessScene {
 };
 
 TEST_F(SpreadScene, UnderAFadeThatHidesThePictureNewTexturesAreMadeAShareAFrame) {
-    static_assert(Renderer::kTexelsPerHiddenFrame == 4 * 1024 * 512);
+    static_assert(Renderer::kTexelsPerHiddenFrame == 4 * 512 * 256);
     Pictures();
     Fader& fader = Fade(0.95f);
     for (int frame = 1; frame <= 3; ++frame) {
@@ -507,7 +507,7 @@ TEST_F(SpreadScene, UnderAFadeThatHidesThePictureNewTexturesAreMadeAShareAFrame)
     DrawFrame();
     EXPECT_EQ(renderer.lastDrawStats().texturesMade, 0);
     EXPECT_EQ(renderer.textureCount(), 12u);
-    EXPECT_EQ(renderer.textureBytes(), static_cast<size_t>(12 * 1024 * 512 * 4));
+    EXPECT_EQ(renderer.textureBytes(), static_cast<size_t>(12 * 512 * 256 * 4));
     fader.alpha = 0.5f;
     DrawFrame();
     EXPECT_TRUE(Near(renderer.PixelAt(850, 480), {0.5f, 0.5f, 0.5f, 1}));
