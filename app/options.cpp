@@ -94,6 +94,8 @@ std::string HelpText() {
            "  --report FILE        write a JSON report of the run when it ends\n"
            "  --fps-log FILE       write one line per frame: its time in ms, the work in it, where the\n"
            "                       work went and how much of the screen was drawn\n"
+           "  --memory-log FILE    write one line per scene as it goes: the textures, text pictures and\n"
+           "                       sounds held at its last frame, and the resident size\n"
            "  --draw-every N       headless: draw every Nth frame too (in memory), so the report's\n"
            "                       overdraw covers the whole run\n"
            "  --seed N             seed of the random source, for repeatable runs\n"
@@ -185,6 +187,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.report)) return r;
         } else if (a == "--fps-log") {
             if (!value(o.fpsLog)) return r;
+        } else if (a == "--memory-log") {
+            if (!value(o.memoryLog)) return r;
         } else if (a == "--draw-every") {
             if (!value(v)) return r;
             if (!ParseNumber(v, o.drawEvery) || o.drawEvery < 1) {

@@ -27,6 +27,7 @@ struct Options {
     std::string screenshot;
     std::string report;
     std::string fpsLog;  // one line per frame: its time and where it went
+    std::string memoryLog;  // one line per scene as it goes: what the caches and the process hold
     int drawEvery = 0;   // headless: also draw every Nth frame (0: only what a screenshot needs)
     std::optional<std::uint32_t> seed;
     std::string input;               // scripted input file

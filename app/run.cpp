@@ -10,7 +10,10 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/content/content_loader.h"
+#include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/run_report.h"
@@ -19,6 +22,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/prefs.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 
 namespace app {
@@ -184,6 +188,16 @@ int Run::Start() {
         return 1;
     }
     if (!o_.fpsLog.empty() && !OpenFpsLog()) return 1;
+    if (!o_.memoryLog.empty()) {
+        memoryLog_.reset(std::fopen(o_.memoryLog.c_str(), "w"));
+        if (!memoryLog_) {
+            Log::Error("cannot write the memory log " + o_.memoryLog);
+            return 1;
+        }
+        std::fputs("scene\tlast_frame\ttextures\ttexture_bytes\ttext_pictures\ttext_bytes\tsprites\tclips\t"
+                   "resident_kb\n",
+                   memoryLog_.get());
+    }
     last_ = due_ = clock::now();
     return 0;
 }
@@ -201,6 +215,43 @@ bool Run::OpenFpsLog() {
         "interface_ms\tend_ms\traster_ms\toverdraw\tdrawn\tculled\tdraw_calls\tnew_textures\tscene\n",
         fpsLog_.get());
     return true;
+}
+
+namespace {
+
+// The resident size of this process in KB (0 where the system does not say).
+long ResidentKb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+void Run::SampleMemory() {
+    const void* scene = &e_->ActiveScene();
+    if (memory_.scene && scene != memory_.scene) WriteMemorySample();
+    const engine::Renderer* r = services_->renderer();
+    const engine::TextCacheSize text = engine::TextCacheNow();
+    memory_ = {scene,
+               e_->ActiveScene().name(),
+               frames_,
+               r ? r->textureCount() : 0,
+               r ? r->textureBytes() : 0,
+               text.pictures,
+               text.bytes,
+               engine::Assets::CachedCount("sprite"),
+               engine::Assets::CachedCount("clip"),
+               ResidentKb()};
+}
+
+void Run::WriteMemorySample() {
+    const MemorySample& m = memory_;
+    std::fprintf(memoryLog_.get(), "%s\t%lld\t%zu\t%zu\t%zu\t%zu\t%zu\t%zu\t%ld\n", m.name.c_str(), m.frame,
+                 m.textures, m.textureBytes, m.texts, m.textBytes, m.sprites, m.clips, m.residentKb);
 }
 
 void Run::LogFrame(double intervalMs, double workMs) {
@@ -244,6 +295,7 @@ bool Run::Frame() {
     last_ = start;
     e.Tick(dt);
     if (fpsLog_) LogFrame(intervalMs, Ms(clock::now() - start));
+    if (memoryLog_) SampleMemory();
     ++frames_;
     if (frames_ == 1 && !o_.headless) LogFirstFrame();
     // Preference writes that met a busy database try again about once a second.
@@ -294,6 +346,11 @@ int Run::Teardown() {
     if (!e.FatalError().empty()) code = 1;
     if (!o_.screenshot.empty() && !services_->Screenshot(o_.screenshot)) {
         Log::Error("cannot write the screenshot " + o_.screenshot);
+        code = 1;
+    }
+    if (memoryLog_ && memory_.scene) WriteMemorySample();
+    if (memoryLog_ && std::fflush(memoryLog_.get()) != 0) {
+        Log::Error("cannot write the memory log " + o_.memoryLog);
         code = 1;
     }
     if (fpsLog_ && std::fflush(fpsLog_.get()) != 0) {

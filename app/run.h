@@ -66,6 +66,17 @@ class Run {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, FileCloser> fpsLog_;
+    std::unique_ptr<std::FILE, FileCloser> memoryLog_;
+    // The caches at the last frame of the scene under way, written when it goes.
+    struct MemorySample {
+        const void* scene = nullptr;
+        std::string name;
+        long long frame = 0;
+        size_t textures = 0, textureBytes = 0, texts = 0, textBytes = 0, sprites = 0, clips = 0;
+        long residentKb = 0;
+    } memory_;
+    void SampleMemory();
+    void WriteMemorySample();
     engine::FramePhases phases_;
     int exitCode_ = 0;
 };

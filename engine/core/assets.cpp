@@ -48,6 +48,29 @@ void Assets::ClearCache() {
     State().cache.clear();
 }
 
+size_t Assets::ReleaseUnused(std::initializer_list<std::string_view> kinds) {
+    auto& cache = State().cache;
+    size_t released = 0;
+    // Kind by kind: an animation let go lets go of its pictures, which the next kind then finds
+    // held by the cache alone.
+    for (std::string_view kind : kinds)
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->first.first == kind && it->second.use_count() == 1) {
+                it = cache.erase(it);
+                ++released;
+            } else {
+                ++it;
+            }
+        }
+    return released;
+}
+
+size_t Assets::CachedCount(std::string_view kind) {
+    size_t n = 0;
+    for (const auto& [key, asset] : State().cache) n += key.first == kind ? 1 : 0;
+    return n;
+}
+
 void Assets::SetArrivalCheck(ArrivalCheck check) {
     State().arrival = std::move(check);
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,12 @@ class Assets {
     static void Put(const std::string& kind, const std::string& name, std::shared_ptr<void> asset);
     /// Forgets every cached asset (loaders stay).
     static void ClearCache();
+    /// Forgets the cached assets of the kinds in `kinds`, in that order, that nothing but the
+    /// cache holds: what a scene that went used alone (its pictures, their textures, its sounds)
+    /// is let go instead of kept for the rest of the run. Returns how many went.
+    static size_t ReleaseUnused(std::initializer_list<std::string_view> kinds);
+    /// How many assets of `kind` the cache holds.
+    static size_t CachedCount(std::string_view kind);
 
     /// Content that is still on its way: the browser build downloads what the later screens
     /// need in the background. For a scene: whether all its files are there, and how much of

@@ -2,6 +2,7 @@
 // background and swapped in when ready.
 #include <algorithm>
 
+#include "engine/core/assets.h"
 #include "engine/core/async_read.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -120,6 +121,9 @@ bool Engine::ReplaceScene(const std::string& name, int index, const SceneData* d
     for (auto* r : active_->Roots()) DestroyNow(*r);
     ProcessDestroys();
     inFrame_ = wasInFrame;
+    // What only the old scene used goes with it (the new one, built above, holds what it needs):
+    // animations first, then the pictures and sounds they and the scene held.
+    Assets::ReleaseUnused({"animcontroller", "animclip", "sprite", "clip"});
     active_ = std::move(next);
     Scene::OrderChanged();
     active_->SetLive(true);

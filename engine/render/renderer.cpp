@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/font.h"
 #include "engine/render/screen.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture_cache.h"
@@ -99,6 +103,19 @@ void Renderer::BeginFrame() {
         list_.drawing = false;
         return;
     }
+    if (Engine::Exists()) {
+        // A new scene: the texts of the one that went are let go with it.
+        const void* scene = &Engine::Get().ActiveScene();
+        if (scene_ && scene != scene_) {
+            ClearTextCache();
+#ifdef __GLIBC__
+            // The old scene's pictures, textures and texts are freed by now: the heap gives the
+            // pages back, so the process's size comes down with them.
+            malloc_trim(0);
+#endif
+        }
+        scene_ = scene;
+    }
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_.get(), &w, &h) == 0) Screen::SetSize(w, h);
     capturing_ = captureRequested_;
@@ -156,7 +173,16 @@ void Renderer::Render() {
 void Renderer::EndFrame() {
     if (!sdl_ || !drawThisFrame_) return;
     Uint64 start = SDL_GetPerformanceCounter();
-    const size_t decoded = textures_->Prepare(list_);
+    uploadBudget_ = -1;
+    if (!options_.headless || options_.spreadUploads) {
+        // Under a fade that all but hides the picture, new textures are made a share per frame
+        // (a held world's picture drawn without some of them is drawn again the next frame).
+        list_.Sort();
+        FindFade(0);
+        if (shade_ <= kHiddenShade) uploadBudget_ = kTexelsPerHiddenFrame;
+        shade_ = 1;
+    }
+    const size_t decoded = textures_->Prepare(list_, uploadBudget_);
     DrawFrame();
     stats_.texturesMade += static_cast<int>(decoded);
     if (capturing_) {
@@ -174,6 +200,14 @@ void Renderer::EndFrame() {
     list_.Clear();
     lastDrawMs_ = static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                                      static_cast<double>(SDL_GetPerformanceFrequency()));
+}
+
+size_t Renderer::textureCount() const {
+    return textures_ ? textures_->size() : 0;
+}
+
+size_t Renderer::textureBytes() const {
+    return textures_ ? textures_->bytes() : 0;
 }
 
 bool Renderer::Screenshot(const std::filesystem::path& file) const {

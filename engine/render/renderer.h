@@ -65,6 +65,12 @@ struct RendererOptions {
     /// Draw world pictures as batched triangles even on SDL's software renderer, which otherwise
     /// copies them one by one (its triangle filler cannot take large pictures); for tests.
     bool meshesOnSoftware = false;
+    /// Headless too (a window always does it): while a black fade over the whole output leaves at
+    /// most kHiddenShade of the picture, textures new to the screen are made a share per frame
+    /// (kTexelsPerHiddenFrame texels) and pictures still without one wait, unseen under the fade.
+    /// A scene's dozens of new pictures are then made over the first frames of its opening fade
+    /// instead of all in its first frame.
+    bool spreadUploads = false;
 };
 
 /// Draws each frame: the main camera's view of every enabled SpriteRenderer and every world
@@ -76,6 +82,11 @@ struct RendererOptions {
 /// Add it with AddRenderSystem; it becomes the active draw list's owner for its lifetime.
 class Renderer : public System {
   public:
+    /// What a fade may leave of the picture for new textures to be spread (see spreadUploads).
+    static constexpr float kHiddenShade = 0.15f;
+    /// Texels of new textures made per frame under such a fade (2 MB of pixels).
+    static constexpr long kTexelsPerHiddenFrame = 1L << 19;
+
     /// Opens the window or the headless picture; check ok().
     explicit Renderer(const RendererOptions& options);
     ~Renderer() override;
@@ -105,6 +116,9 @@ class Renderer : public System {
     const DrawStats& lastDrawStats() const { return stats_; }
     /// Overdraw over every frame drawn so far.
     const DrawTotals& drawTotals() const { return totals_; }
+    /// How many textures of pictures this renderer holds, and their bytes.
+    size_t textureCount() const;
+    size_t textureBytes() const;
 
     /// The SDL renderer and window (window is null headless); for engine services only.
     SDL_Renderer* sdlRenderer() const { return sdl_.get(); }
@@ -209,6 +223,10 @@ class Renderer : public System {
     bool drawThisFrame_ = false;
     bool videoStarted_ = false;
     bool windowLost_ = false;  // the window system refused the window: nothing more is drawn
+    long uploadBudget_ = -1;
+    bool withheld_ = false;     // the last TextureOf left a new texture for a later frame
+    bool withheldAny_ = false;  // some TextureOf of this frame did  // texels of new textures still to be made this frame; -1 no limit
+    const void* scene_ = nullptr;  // the scene of the last frame, to see a new one come
     float lastDrawMs_ = 0;
 };
 

@@ -304,6 +304,17 @@ struct Renderer::Cover {
 };
 
 SDL_Texture* Renderer::TextureOf(const Sprite& sprite) {
+    withheld_ = false;
+    if (uploadBudget_ >= 0 && !textures_->Has(sprite)) {
+        // This frame's share of new textures is made: the picture waits, unseen under the fade.
+        const long texels = static_cast<long>(sprite.width) * sprite.height;
+        if (texels > uploadBudget_) {
+            uploadBudget_ = 0;
+            withheld_ = withheldAny_ = true;
+            return nullptr;
+        }
+        uploadBudget_ -= texels;
+    }
     size_t before = textures_->size();
     SDL_Texture* tex = sprite.TextureFor(sdl_.get());
     if (textures_->size() > before) ++stats_.texturesMade;
@@ -586,12 +597,15 @@ void Renderer::DrawFrame() {
                 stillW_ = w, stillH_ = h, stillUiItems_ = baked, stillDim_ = withDim ? dimColour : 0;
                 const float shade = shade_;
                 shade_ = 1;  // a fade is folded into the copy, not into the held picture
+                withheldAny_ = false;
                 clipOn_ = true;
                 SetClip(nullptr);
                 DrawBackground(cover);
                 DrawWorld(cover.world);
                 DrawPass(list_.ui, uiStart, uiStart + baked);
                 Flush();
+                // Drawn without pictures whose textures wait for a later frame: drawn again then.
+                if (withheldAny_) stillUiItems_ = static_cast<size_t>(-1);
                 shade_ = shade;
                 SDL_SetRenderTarget(r, nullptr);
                 clipOn_ = true;
@@ -817,6 +831,7 @@ void Renderer::DrawWorld(size_t first) {
                 solid = solid && verts_[i].color.a == 255;
             }
             SDL_Texture* tex = it.sprite ? TextureOf(*it.sprite) : nullptr;
+            if (!tex && withheld_) continue;  // its texture is still to be made
             bool blend = !solid || (it.sprite && !it.sprite->opaque());
             Batch(tex, blend, list_.world.indices.data() + it.firstIndex, static_cast<int>(it.indexCount));
             continue;
@@ -955,6 +970,7 @@ void Renderer::DrawPass(const DrawList::Pass& pass, size_t first, size_t end) {
             solid = solid && verts_[i].color.a == 255;
         }
         SDL_Texture* tex = it.sprite ? TextureOf(*it.sprite) : nullptr;
+        if (!tex && withheld_) continue;  // its texture is still to be made
         bool blend = !solid || (it.sprite && !it.sprite->opaque());
         RectCopy copy;
         // Upright rectangles are copied on the software renderer, turned or mirrored small ones

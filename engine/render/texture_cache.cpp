@@ -37,7 +37,7 @@ TextureCache::~TextureCache() {
 
 SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     std::lock_guard lock(gCachesMutex);
-    if (auto it = textures_.find(sprite.id()); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(sprite.id()); it != textures_.end()) return it->second.texture.get();
     std::shared_ptr<const SDL_Surface> pixels = sprite.Pixels();
     if (!pixels) return nullptr;  // logged by the sprite
     TexturePtr tex(SDL_CreateTextureFromSurface(renderer_, const_cast<SDL_Surface*>(pixels.get())));
@@ -49,20 +49,31 @@ SDL_Texture* TextureCache::Get(const Sprite& sprite) {
     // The texture holds the image now; the sprite's own copy goes unless it is wanted.
     sprite.ReleasePixels();
     SDL_Texture* raw = tex.get();
-    textures_.emplace(sprite.id(), std::move(tex));
+    const size_t bytes = static_cast<size_t>(pixels->w) * static_cast<size_t>(pixels->h) * 4;
+    textures_.emplace(sprite.id(), Held{std::move(tex), bytes});
+    bytes_ += bytes;
     return raw;
 }
 
-size_t TextureCache::Prepare(const DrawList& list) {
+bool TextureCache::Has(const Sprite& sprite) const {
+    std::lock_guard lock(gCachesMutex);
+    return textures_.contains(sprite.id());
+}
+
+size_t TextureCache::Prepare(const DrawList& list, long maxTexels) {
     if constexpr (!platform::kWorkerThreads) return 0;
     std::vector<const Sprite*>& wanted = wanted_;
     wanted.clear();
     {
         std::lock_guard lock(gCachesMutex);
+        long texels = 0;
         for (const DrawList::Pass* pass : {&list.world, &list.ui, &list.immediate})
             for (const DrawList::Item& item : pass->items)
-                if (item.sprite && !textures_.contains(item.sprite->id()) && !item.sprite->holdsPixels())
+                if (item.sprite && !textures_.contains(item.sprite->id()) && !item.sprite->holdsPixels()) {
+                    texels += static_cast<long>(item.sprite->width) * item.sprite->height;
+                    if (maxTexels >= 0 && texels > maxTexels) break;
                     wanted.push_back(item.sprite);
+                }
     }
     // Each sprite once (sorting in place: nothing allocated in a frame with nothing to decode).
     std::sort(wanted.begin(), wanted.end());
@@ -106,7 +117,11 @@ TextureCache* TextureCache::For(SDL_Renderer* renderer) {
 
 void TextureCache::Forget(std::uint64_t id) {
     std::lock_guard lock(gCachesMutex);
-    for (auto* c : Caches()) c->textures_.erase(id);
+    for (auto* c : Caches())
+        if (auto it = c->textures_.find(id); it != c->textures_.end()) {
+            c->bytes_ -= it->second.bytes;
+            c->textures_.erase(it);
+        }
 }
 
 }  // namespace engine

@@ -29,9 +29,15 @@ class TextureCache {
     /// texture here yet, so that drawing only uploads them (a scene's first frame needs dozens).
     /// The textures themselves are made as the sprites are drawn, on the drawing thread. Returns
     /// how many images it decoded.
-    size_t Prepare(const DrawList& list);
+    /// With `maxTexels` at 0 or more, only the first images in drawing order that fit in that many
+    /// texels are decoded.
+    size_t Prepare(const DrawList& list, long maxTexels = -1);
+    /// True when `sprite` has a texture here.
+    bool Has(const Sprite& sprite) const;
     /// Number of textures held.
     size_t size() const { return textures_.size(); }
+    /// Bytes the textures held take (four per texel).
+    size_t bytes() const { return bytes_; }
 
     /// The cache of `renderer`, or nullptr.
     static TextureCache* For(SDL_Renderer* renderer);
@@ -40,7 +46,12 @@ class TextureCache {
 
   private:
     SDL_Renderer* renderer_;
-    std::unordered_map<std::uint64_t, TexturePtr> textures_;
+    struct Held {
+        TexturePtr texture;
+        size_t bytes = 0;
+    };
+    std::unordered_map<std::uint64_t, Held> textures_;
+    size_t bytes_ = 0;
     std::vector<const Sprite*> wanted_;  // Prepare's list, kept so a frame allocates nothing
 };
 

@@ -254,9 +254,6 @@ TEST(Letterbox, FitsTheAspectInsideAnyWindow) {
     Screen::SetSize(1700, 960);
 }
 
-}  // namespace
-}  // namespace engine::testing
-
 // ---- pixels written, what is left out, batches ---------------------------------------------------
 
 namespace engine::testing {
@@ -461,6 +458,66 @@ TEST_F(HeadlessScene, FillTilesMeetWithoutSeamsAtAnyLensSize) {
         EXPECT_TRUE(Near(renderer.PixelAt(right + 3, kCy), {0, 0, 0, 1}));
         EXPECT_TRUE(Near(renderer.PixelAt(kCx, top - 3), {0, 0, 0, 1}));
     }
+}
+
+}  // namespace
+}  // namespace engine::testing
+
+// New textures spread over the frames of a fade that hides the picture.
+class SpreadScene : public HeadlessScene {
+  protected:
+    SpreadScene() : HeadlessScene({.headless = true, .spreadUploads = true}) {}
+    struct Fader : Component {
+        std::shared_ptr<Sprite> sheet;
+        float alpha = 1;
+        void OnGUI() override { DrawTextureOnScreen(*sheet, {0, 0, 1700, 960}, {0, 0, 0, alpha}, -1000); }
+    };
+    // Twelve pictures, a quarter of a frame's share of texels each.
+    void Pictures() {
+        for (int i = 0; i < 12; ++i) {
+            GameObject& o = engine.CreateObject("picture");
+            o.transform().SetPosition({-7.0f + 1.2f * static_cast<float>(i), 0, 0});
+            auto& r = o.AddComponent<SpriteRenderer>();
+            r.sprite = Sprite::Solid("picture " + std::to_string(i), 512, 256, {1, 1, 1, 1}, 512);
+        }
+    }
+    Fader& Fade(float alpha) {
+        auto& fader = engine.CreateObject("fader").AddComponent<Fader>();
+        fader.sheet = Sprite::Solid("fader", 4, 4, {0, 0, 0, 1});
+        fader.sheet->Pixels();  // known to be plain black, as a fader drawn before is
+        fader.alpha = alpha;
+        return fader;
+    }
+};
+
+TEST_F(SpreadScene, UnderAFadeThatHidesThePictureNewTexturesAreMadeAShareAFrame) {
+    static_assert(Renderer::kTexelsPerHiddenFrame == 4 * 512 * 256);
+    Pictures();
+    Fader& fader = Fade(0.95f);
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        DrawFrame();
+        EXPECT_EQ(renderer.textureCount(), static_cast<size_t>(4 * frame));
+        // Under the fade the picture is all but black: the first pictures are there, dark, the
+        // last ones wait.
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx - 7 * 96, kCy), {0.05f, 0.05f, 0.05f, 1}));
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx + 6 * 96, kCy), frame == 3 ? Color{0.05f, 0.05f, 0.05f, 1}
+                                                                         : Color{0, 0, 0, 1}));
+    }
+    DrawFrame();
+    EXPECT_EQ(renderer.lastDrawStats().texturesMade, 0);
+    EXPECT_EQ(renderer.textureCount(), 12u);
+    EXPECT_EQ(renderer.textureBytes(), static_cast<size_t>(12 * 512 * 256 * 4));
+    fader.alpha = 0.5f;
+    DrawFrame();
+    EXPECT_TRUE(Near(renderer.PixelAt(850, 480), {0.5f, 0.5f, 0.5f, 1}));
+}
+
+TEST_F(SpreadScene, AFadeThatLetsThePictureShowMakesEveryTextureAtOnce) {
+    Pictures();
+    Fade(0.8f);  // a fifth of the picture shows
+    DrawFrame();
+    EXPECT_EQ(renderer.textureCount(), 12u);
 }
 
 }  // namespace
