@@ -53,13 +53,7 @@ constexpr int kTapGapLo = 30, kTapGapHi = 90, kTapHoldLo = 3, kTapHoldHi = 9;
 constexpr double kHasteShare = 0.5;
 
 ScriptedInput::Event Pointer(long long frame, bool down, float x = kTouchX, float y = kTouchY) {
-    ScriptedInput::Event e;
-    e.frame = frame;
-    e.kind = down ? Kind::PointerDown : Kind::PointerUp;
-    e.hasPosition = true;
-    e.x = x;
-    e.y = y;
-    return e;
+    return ScriptedInput::PointerAt(frame, down, x, y);
 }
 
 float CharacterX() {

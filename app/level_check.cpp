@@ -201,13 +201,7 @@ bool ReceiveReport(int hub, Report& r, int& fd) {
 }
 
 ScriptedInput::Event Pointer(long long frame, bool down, float x = kTouchX, float y = kTouchY) {
-    ScriptedInput::Event e;
-    e.frame = frame;
-    e.kind = down ? Kind::PointerDown : Kind::PointerUp;
-    e.hasPosition = true;
-    e.x = x;
-    e.y = y;
-    return e;
+    return ScriptedInput::PointerAt(frame, down, x, y);
 }
 
 // The tutorial taps, then the touches.

@@ -204,4 +204,14 @@ void ScriptedInput::Feed(long long frame, double seconds, engine::InputSystem& i
     }
 }
 
+ScriptedInput::Event ScriptedInput::PointerAt(long long frame, bool down, float x, float y) {
+    Event e;
+    e.frame = frame;
+    e.kind = down ? Event::Kind::PointerDown : Event::Kind::PointerUp;
+    e.hasPosition = true;
+    e.x = x;
+    e.y = y;
+    return e;
+}
+
 }  // namespace app

@@ -51,6 +51,9 @@ class ScriptedInput {
     static nlohmann::json ToJson(const Event& e);
     /// True for the keys the file can name (space, escape, return, the arrows, gamepad south).
     static bool KeyHasName(engine::KeyCode key);
+    /// A press (`down`) or a release of the pointer at frame `frame`, at (`x`, `y`); the middle
+    /// of the window, where the checker's touches land, unless told otherwise.
+    static Event PointerAt(long long frame, bool down, float x = 850, float y = 480);
     /// A recording's fields besides the events (an empty object for a plain list).
     const nlohmann::json& header() const { return header_; }
     /// Queues the events of `frame`, which starts `seconds` after the first frame, into `input`.
