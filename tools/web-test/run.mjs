@@ -285,6 +285,19 @@ async function checkFit(page, device, name) {
   return fit;
 }
 
+// The stored folder once it has stopped changing: a tab just closed may still be storing its
+// last lines of the log.
+async function settledFolder(page) {
+  let last = await storedFolder(page);
+  for (let i = 0; i < 20; ++i) {
+    await sleepInPage(page, 400);
+    const now = await storedFolder(page);
+    if (JSON.stringify(now) === JSON.stringify(last)) return now;
+    last = now;
+  }
+  return last;
+}
+
 // Every record of the game's stored folder (IndexedDB), as a hash of its contents and time.
 async function storedFolder(page) {
   return page.evaluate(() => new Promise((done, fail) => {
@@ -560,7 +573,7 @@ try {
   //    Always: the game starts afresh, says progress will not be kept, and stores nothing of it.
   const probe = await openPage('', { wait: false });
   await probe.goto(baseUrl + 'manifest.webmanifest');
-  const before = await storedFolder(probe);
+  const before = await settledFolder(probe);
   if (!Object.keys(before).some((k) => k.endsWith('preferences.db'))) throw new Error(`no stored progress to keep: ${JSON.stringify(before)}`);
   page = await openPage('', { before: failingStorage(Infinity) });
   await inScene(page, '1. Main Menu Scene');
@@ -580,7 +593,10 @@ try {
   if (!(stored.changes > 0) || stored.stored !== 0) throw new Error(`progress of the unread run was stored: ${JSON.stringify(stored)}`);
   await page.close();
   const after = await storedFolder(probe);
-  if (JSON.stringify(after) !== JSON.stringify(before)) throw new Error(`the stored folder changed: ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
+  // The progress (preferences and save file) must be as it was; the log is not progress, and the
+  // tab closed before this one may still be storing its last lines.
+  const progressOf = (folder) => JSON.stringify(Object.fromEntries(Object.entries(folder).filter(([k]) => !k.endsWith('.log'))));
+  if (progressOf(after) !== progressOf(before)) throw new Error(`the stored folder changed: ${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
   await probe.close();
   page = await openPage('?level=1-1');
   r = await waitForReport(page, 'the stored progress after the unread run', (x) => x.sections?.level?.distance > 2);
