@@ -153,7 +153,8 @@ struct SimulationCost {
     std::vector<double> frameMs;
     // The median of the first `n` frames.
     double MedianOfFirst(size_t n) const {
-        return Quantile({frameMs.begin(), frameMs.begin() + static_cast<long>(std::min(n, frameMs.size()))}, 0.5);
+        return Quantile({frameMs.begin(), frameMs.begin() + static_cast<long>(std::min(n, frameMs.size()))},
+                        0.5);
     }
 };
 
@@ -272,14 +273,15 @@ int RunBench(Options o, clock::time_point startedAt) {
 
     // The same level again, raced against the best run its first play kept: what the ghost costs.
     if (open(kDensestLevel) >= 0) {
-        const SimulationCost raced =
-            Simulate(player, std::min<long long>(frames, static_cast<long long>(alone.frameMs.size())), false);
+        const SimulationCost raced = Simulate(
+            player, std::min<long long>(frames, static_cast<long long>(alone.frameMs.size())), false);
         const bool ghost = engine::RunReport::Section("level").value("ghost", false);
         const size_t n = raced.frameMs.size();
-        std::printf("bench ghost: level %s %s its kept best run, %zu frames: median frame %.3f ms, %.3f ms "
-                    "over the same frames of the first play\n",
-                    kDensestLevel, ghost ? "raced against" : "without", n, raced.MedianOfFirst(n),
-                    alone.MedianOfFirst(n));
+        std::printf(
+            "bench ghost: level %s %s its kept best run, %zu frames: median frame %.3f ms, %.3f ms "
+            "over the same frames of the first play\n",
+            kDensestLevel, ghost ? "raced against" : "without", n, raced.MedianOfFirst(n),
+            alone.MedianOfFirst(n));
     }
 
     // Storage: each preference write is its own synced transaction; a save writes a temporary

@@ -26,9 +26,9 @@ struct Options {
     std::string contentDir;
     std::string screenshot;
     std::string report;
-    std::string fpsLog;  // one line per frame: its time and where it went
+    std::string fpsLog;     // one line per frame: its time and where it went
     std::string memoryLog;  // one line per scene as it goes: what the caches and the process hold
-    int drawEvery = 0;   // headless: also draw every Nth frame (0: only what a screenshot needs)
+    int drawEvery = 0;      // headless: also draw every Nth frame (0: only what a screenshot needs)
     std::optional<std::uint32_t> seed;
     std::string input;               // scripted input file
     std::string network;             // none | wifi | carrier; empty: detect

@@ -10,8 +10,8 @@
 
 #include "engine/content/content_loader.h"
 #include "engine/content/tiled_map.h"
-#include "engine/core/file_read.h"
 #include "engine/core/engine.h"
+#include "engine/core/file_read.h"
 #include "engine/core/run_report.h"
 #include "engine/input/input_system.h"
 #include "game/level/character_controller_script.h"

@@ -56,8 +56,8 @@ class Recorder {
 };
 
 /// Writes `events` as a recording for level `level` (the checker's best inputs, --autoplay).
-bool WriteRecording(const std::string& file, const std::vector<ScriptedInput::Event>& events, std::uint32_t seed,
-                    const std::string& level, const std::string& mapHash, const std::string& contentHash,
-                    const nlohmann::json& extra, std::string& error);
+bool WriteRecording(const std::string& file, const std::vector<ScriptedInput::Event>& events,
+                    std::uint32_t seed, const std::string& level, const std::string& mapHash,
+                    const std::string& contentHash, const nlohmann::json& extra, std::string& error);
 
 }  // namespace app

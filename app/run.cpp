@@ -194,9 +194,10 @@ int Run::Start() {
             Log::Error("cannot write the memory log " + o_.memoryLog);
             return 1;
         }
-        std::fputs("scene\tlast_frame\ttextures\ttexture_bytes\ttext_pictures\ttext_bytes\tsprites\tclips\t"
-                   "resident_kb\n",
-                   memoryLog_.get());
+        std::fputs(
+            "scene\tlast_frame\ttextures\ttexture_bytes\ttext_pictures\ttext_bytes\tsprites\tclips\t"
+            "resident_kb\n",
+            memoryLog_.get());
     }
     last_ = due_ = clock::now();
     return 0;

@@ -20,7 +20,8 @@ class Run {
   public:
     /// `o.contentDir` must name the content folder; `startedAt` is when the process began (main's
     /// first line), from which the first frame on screen is timed.
-    explicit Run(Options o, std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now())
+    explicit Run(Options o,
+                 std::chrono::steady_clock::time_point startedAt = std::chrono::steady_clock::now())
         : o_(std::move(o)), startedAt_(startedAt) {}
 
     /// Sets everything up and opens the first scene; 0 when the frame loop may start, else the

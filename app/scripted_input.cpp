@@ -140,7 +140,8 @@ nlohmann::json ScriptedInput::ToJson(const Event& e) {
         for (const auto& [name, key] : kKeys)
             if (key == e.key && name != "back") j["key"] = name;
     }
-    if (e.kind == Kind::FingerDown || e.kind == Kind::FingerMove || e.kind == Kind::FingerUp) j["finger"] = e.finger;
+    if (e.kind == Kind::FingerDown || e.kind == Kind::FingerMove || e.kind == Kind::FingerUp)
+        j["finger"] = e.finger;
     if (e.hasPosition) {
         j["x"] = e.x;
         j["y"] = e.y;

@@ -50,7 +50,8 @@ std::string PrepareLevelFromCommandLine(const std::string& level) {
     auto dash = level.find('-');
     int stage = 0, number = 0;
     const char* end = level.data() + level.size();
-    auto [stageEnd, stageError] = std::from_chars(level.data(), level.data() + std::min(dash, level.size()), stage);
+    auto [stageEnd, stageError] =
+        std::from_chars(level.data(), level.data() + std::min(dash, level.size()), stage);
     auto [numberEnd, numberError] = dash == std::string::npos
                                         ? std::from_chars_result{end, std::errc::invalid_argument}
                                         : std::from_chars(level.data() + dash + 1, end, number);

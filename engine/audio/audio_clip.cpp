@@ -205,8 +205,8 @@ bool CheckWav(const std::filesystem::path& file, std::string& error) {
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             char fmt[16];
             if (size < 16 || !in.read(fmt, 16)) break;
-            const unsigned channels =
-                static_cast<unsigned char>(fmt[2]) | (static_cast<unsigned>(static_cast<unsigned char>(fmt[3])) << 8);
+            const unsigned channels = static_cast<unsigned char>(fmt[2]) |
+                                      (static_cast<unsigned>(static_cast<unsigned char>(fmt[3])) << 8);
             if (channels == 0 || Le32(fmt + 4) == 0) {
                 error = "not a readable WAV file: no channels or no rate";
                 return false;
@@ -277,8 +277,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::filesystem::path& file
     } else if (decode == ClipDecode::Streamed && ext == ".ogg") {
         std::string why;
         if (auto stream = ClipStream::Open(file, why))
-            return std::shared_ptr<AudioClip>(new AudioClip(file.stem().string(), file, true,
-                                                            stream->channels(), stream->frames()));
+            return std::shared_ptr<AudioClip>(
+                new AudioClip(file.stem().string(), file, true, stream->channels(), stream->frames()));
         // Not streamable as it is (another rate, more channels): decoded whole when first played.
         ok = CheckFile(file, ext, error);
     } else {

@@ -193,32 +193,32 @@ void CheckSubtree(GameObject& root, const std::string& file);
 void DeferMap(std::shared_ptr<const TiledMap> m, const json& d, GameObject& o, BuildContext& ctx) {
     json set = d.contains("set") && m->description.contains("set") ? d["set"] : json();
     Ref<GameObject> top = ctx.top ? ctx.top->SelfRef() : Ref<GameObject>();
-    o.BuildWhenActivated([m = std::move(m), set = std::move(set), top, file = ctx.file,
-                          path = ctx.path](GameObject& self) {
-        BuildContext lazy;
-        lazy.file = file;
-        lazy.path = path;
-        lazy.scene = self.scene();
-        lazy.current = &self;
-        lazy.top = top ? top.get() : &self;
-        try {
-            if (!lazy.scene) throw ContentError(file + ": " + path + ": the map's object is in no scene");
-            BuildMap(*m, *lazy.scene, self, lazy);
-            if (!set.is_null()) ApplySet(set, self, lazy);
-            for (size_t i = 0; i < lazy.fixups.size(); ++i) lazy.fixups[i]();
-            CheckSubtree(self, m->file.string());
-        } catch (const std::exception& e) {
-            // The content was checked when the scene was read; what is left is a reference that
-            // does not resolve, as fatal as it would have been at load.
-            std::string what = dynamic_cast<const ContentError*>(&e)
-                                   ? std::string(e.what())
-                                   : lazy.file + ": " + lazy.path + ": " + e.what();
-            if (Engine::Exists())
-                Engine::Get().SetFatalError(what);
-            else
-                Log::Error(what);
-        }
-    });
+    o.BuildWhenActivated(
+        [m = std::move(m), set = std::move(set), top, file = ctx.file, path = ctx.path](GameObject& self) {
+            BuildContext lazy;
+            lazy.file = file;
+            lazy.path = path;
+            lazy.scene = self.scene();
+            lazy.current = &self;
+            lazy.top = top ? top.get() : &self;
+            try {
+                if (!lazy.scene) throw ContentError(file + ": " + path + ": the map's object is in no scene");
+                BuildMap(*m, *lazy.scene, self, lazy);
+                if (!set.is_null()) ApplySet(set, self, lazy);
+                for (size_t i = 0; i < lazy.fixups.size(); ++i) lazy.fixups[i]();
+                CheckSubtree(self, m->file.string());
+            } catch (const std::exception& e) {
+                // The content was checked when the scene was read; what is left is a reference that
+                // does not resolve, as fatal as it would have been at load.
+                std::string what = dynamic_cast<const ContentError*>(&e)
+                                       ? std::string(e.what())
+                                       : lazy.file + ": " + lazy.path + ": " + e.what();
+                if (Engine::Exists())
+                    Engine::Get().SetFatalError(what);
+                else
+                    Log::Error(what);
+            }
+        });
 }
 
 GameObject* BuildFromTemplate(const json& d, Scene& scene, Transform* parent, BuildContext& ctx) {

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/assets.h"
 #include "engine/content/template_asset.h"
+#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 
 namespace engine {

@@ -96,7 +96,8 @@ class Converter {
                 if (!s.empty() && (s[0] == '[' || s[0] == '{')) {
                     std::string why;
                     if (!ParseJsonText(s, v, why))
-                        Fail(place, "property \"" + p["name"].get<std::string>() + "\" is not valid JSON: " + why);
+                        Fail(place,
+                             "property \"" + p["name"].get<std::string>() + "\" is not valid JSON: " + why);
                 }
             }
             out[p["name"].get<std::string>()] = v;
@@ -482,14 +483,15 @@ int TiledMap::Conversions() {
 }
 
 void TiledMap::RegisterLoader() {
-    Assets::RegisterLoader("map", [](const std::string& mapName, std::string& error) -> std::shared_ptr<void> {
-        try {
-            return std::const_pointer_cast<TiledMap>(Read(mapName));
-        } catch (const ContentError& e) {
-            error = e.what();
-            return nullptr;
-        }
-    });
+    Assets::RegisterLoader("map",
+                           [](const std::string& mapName, std::string& error) -> std::shared_ptr<void> {
+                               try {
+                                   return std::const_pointer_cast<TiledMap>(Read(mapName));
+                               } catch (const ContentError& e) {
+                                   error = e.what();
+                                   return nullptr;
+                               }
+                           });
 }
 
 }  // namespace engine

@@ -30,7 +30,8 @@ bool ReadFileCapped(const std::filesystem::path& file, std::string& out, std::st
     if (out.size() > maxBytes) {
         out.clear();
         error = file.string() + ": larger than " +
-                (maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MB" : std::to_string(maxBytes) + " bytes") +
+                (maxBytes >= (1u << 20) ? std::to_string(maxBytes >> 20) + " MB"
+                                        : std::to_string(maxBytes) + " bytes") +
                 ", not read";
         return false;
     }

@@ -1,12 +1,12 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
-#include <string>
-#include <system_error>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <string>
+#include <system_error>
 
 namespace engine {
 namespace {
@@ -50,7 +50,8 @@ void KeepLastLines(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return;
     const std::streamoff size = in.tellg();
-    const std::streamoff keep = std::min<std::streamoff>(size, static_cast<std::streamoff>(Log::kKeptFileBytes));
+    const std::streamoff keep =
+        std::min<std::streamoff>(size, static_cast<std::streamoff>(Log::kKeptFileBytes));
     std::string tail(static_cast<std::size_t>(keep), '\0');
     in.seekg(size - keep);
     in.read(tail.data(), static_cast<std::streamsize>(keep));
@@ -64,8 +65,8 @@ void KeepLastLines(const std::filesystem::path& path) {
     temp += ".new";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << "[info] (older lines of the log dropped: it keeps its last "
-            << Log::kKeptFileBytes / 1024 << " KB)\n"
+        out << "[info] (older lines of the log dropped: it keeps its last " << Log::kKeptFileBytes / 1024
+            << " KB)\n"
             << tail;
         if (!out.flush()) return;
     }

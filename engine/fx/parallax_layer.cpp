@@ -78,8 +78,8 @@ void ParallaxLayer::SubmitBelow(const Camera& camera) const {
         // From a texel up inside the picture (drawn over it, so no seam shows) down past the view.
         const float top = foot + texel, rows = (top - viewBottom) / texel;
         // Drawn as a tile: its edges on whole pixels, so it meets the view's edge.
-        DrawTile(*row, {at.x, top, at.z}, 0, {scale.x, scale.y * rows}, picture->color, picture->SortingLayerIndex(),
-                 picture->sortingOrder, picture->flipX, false);
+        DrawTile(*row, {at.x, top, at.z}, 0, {scale.x, scale.y * rows}, picture->color,
+                 picture->SortingLayerIndex(), picture->sortingOrder, picture->flipX, false);
     }
 }
 

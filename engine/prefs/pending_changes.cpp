@@ -123,7 +123,8 @@ std::filesystem::path PendingChangesPath(const std::filesystem::path& store) {
     return file;
 }
 
-bool WritePendingChanges(const std::filesystem::path& file, const PendingChanges& changes, std::string& error) {
+bool WritePendingChanges(const std::filesystem::path& file, const PendingChanges& changes,
+                         std::string& error) {
     std::string text(kHeader);
     if (changes.deleteAll) text += "A\n";
     for (const auto& [key, value] : changes.keys) {
@@ -177,7 +178,8 @@ bool WritePendingChanges(const std::filesystem::path& file, const PendingChanges
         ::unlink(temp.c_str());
         return false;
     }
-    const int dir = ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
+    const int dir =
+        ::open(file.parent_path().empty() ? "." : file.parent_path().c_str(), O_RDONLY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -28,7 +28,8 @@ std::filesystem::path PendingChangesPath(const std::filesystem::path& store);
 
 /// Writes `changes` to `file` whole or not at all (a new file, synced, renamed over the old one);
 /// false with `error` when it cannot.
-bool WritePendingChanges(const std::filesystem::path& file, const PendingChanges& changes, std::string& error);
+bool WritePendingChanges(const std::filesystem::path& file, const PendingChanges& changes,
+                         std::string& error);
 
 /// What reading the pending changes found.
 enum class PendingRead { None, Read, Damaged };

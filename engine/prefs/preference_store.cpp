@@ -156,7 +156,8 @@ bool PreferenceStore::KeepPendingChanges() {
     pending.deleteAll = waitingDeleteAll;
     for (const std::string& key : waitingKeys) {
         const auto found = values.find(key);
-        pending.keys[key] = found == values.end() ? std::nullopt : std::optional<PreferenceValue>(found->second);
+        pending.keys[key] =
+            found == values.end() ? std::nullopt : std::optional<PreferenceValue>(found->second);
     }
     std::string error;
     if (!WritePendingChanges(pendingFile, pending, error)) {

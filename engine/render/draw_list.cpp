@@ -36,8 +36,8 @@ bool WorldHeldStill() {
 }
 
 bool WorldStillSettled() {
-    return !gStillHolders.empty() &&
-           std::all_of(gStillHolders.begin(), gStillHolders.end(), [](const StillHolder& h) { return h.settled; });
+    return !gStillHolders.empty() && std::all_of(gStillHolders.begin(), gStillHolders.end(),
+                                                 [](const StillHolder& h) { return h.settled; });
 }
 
 int SortingLayerIndex(std::string_view name) {

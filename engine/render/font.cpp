@@ -183,7 +183,7 @@ std::shared_ptr<const Sprite> MakeTextSprite(Font& font, TextKey key) {
     if (!f) return nullptr;
     TTF_SetFontWrappedAlign(f, key.align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
                                : key.align == TextAlign::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                                            : TTF_WRAPPED_ALIGN_RIGHT);
+                                                                : TTF_WRAPPED_ALIGN_RIGHT);
     SurfacePtr s(TTF_RenderUTF8_Blended_Wrapped(f, key.text.c_str(), SDL_Color{255, 255, 255, 255},
                                                 static_cast<Uint32>(key.wrap)));
     if (!s) {
@@ -193,9 +193,10 @@ std::shared_ptr<const Sprite> MakeTextSprite(Font& font, TextKey key) {
     if (key.outline > 0) {
         // The letters in the outline colour in eight directions, then in their own on top.
         SurfacePtr letters(SDL_ConvertSurfaceFormat(s.get(), SDL_PIXELFORMAT_RGBA32, 0));
-        const int p = key.outline, e = std::max(1, static_cast<int>(std::lround(static_cast<float>(p) * 0.7071f)));
+        const int p = key.outline,
+                  e = std::max(1, static_cast<int>(std::lround(static_cast<float>(p) * 0.7071f)));
         SurfacePtr out(letters ? SDL_CreateRGBSurfaceWithFormat(0, letters->w + 2 * p, letters->h + 2 * p, 32,
-                                                                 SDL_PIXELFORMAT_RGBA32)
+                                                                SDL_PIXELFORMAT_RGBA32)
                                : nullptr);
         if (!out) {
             Log::Error("text \"" + key.text + "\": " + SDL_GetError());
@@ -220,11 +221,13 @@ std::shared_ptr<const Sprite> MakeTextSprite(Font& font, TextKey key) {
 std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
                                          TextAlign align) {
     if (text.empty()) return nullptr;
-    return MakeTextSprite(font, {&font, std::clamp(pixelSize, 1, 512), std::string(text), std::max(wrapWidth, 0), align});
+    return MakeTextSprite(
+        font, {&font, std::clamp(pixelSize, 1, 512), std::string(text), std::max(wrapWidth, 0), align});
 }
 
-std::shared_ptr<const Sprite> OutlinedTextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
-                                                 TextAlign align, Color fill, Color outline, int outlinePixels) {
+std::shared_ptr<const Sprite> OutlinedTextSprite(Font& font, int pixelSize, std::string_view text,
+                                                 int wrapWidth, TextAlign align, Color fill, Color outline,
+                                                 int outlinePixels) {
     if (text.empty()) return nullptr;
     if (outlinePixels <= 0 || outline.a <= 0) return TextSprite(font, pixelSize, text, wrapWidth, align);
     TextKey key{&font, std::clamp(pixelSize, 1, 512), std::string(text), std::max(wrapWidth, 0), align};

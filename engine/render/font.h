@@ -63,8 +63,9 @@ std::shared_ptr<const Sprite> TextSprite(Font& font, int pixelSize, std::string_
 /// letters in `outline` and the letters on top in `fill` (its alpha ignored): one picture where
 /// drawing the outline from the white picture takes nine. Tint it with the text's alpha only.
 /// Cached with the plain pictures; the plain picture when there is no outline.
-std::shared_ptr<const Sprite> OutlinedTextSprite(Font& font, int pixelSize, std::string_view text, int wrapWidth,
-                                                 TextAlign align, Color fill, Color outline, int outlinePixels);
+std::shared_ptr<const Sprite> OutlinedTextSprite(Font& font, int pixelSize, std::string_view text,
+                                                 int wrapWidth, TextAlign align, Color fill, Color outline,
+                                                 int outlinePixels);
 /// Immediate-mode text: `text` at `pixelSize` screen pixels, wrapped and aligned inside
 /// `screenRect` (window pixels, top-left origin), drawn like DrawTextureOnScreen at `depth`.
 void DrawTextOnScreen(Font& font, int pixelSize, std::string_view text, Rect screenRect, Color color,

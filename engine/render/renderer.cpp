@@ -138,7 +138,8 @@ bool OffView(const SpriteRenderer& r, const Rect& seen) {
     Vec3 p = t.Position(), scale = t.LossyScale();
     Vec2 area = r.drawMode == SpriteDrawMode::Tiled ? r.size : r.sprite->WorldSize();
     Vec2 piv = r.sprite->pivot;
-    float out = std::max({1.0f, std::fabs(piv.x), std::fabs(1 - piv.x), std::fabs(piv.y), std::fabs(1 - piv.y)});
+    float out =
+        std::max({1.0f, std::fabs(piv.x), std::fabs(1 - piv.x), std::fabs(piv.y), std::fabs(1 - piv.y)});
     float reach = std::hypot(area.x * scale.x, area.y * scale.y) * out;
     return p.x + reach < seen.x || p.x - reach > seen.x + seen.w || p.y + reach < seen.y ||
            p.y - reach > seen.y + seen.h;

@@ -183,7 +183,7 @@ class Renderer : public System {
         Rect pixelRect;
     } view_;
     // Per frame scratch, kept between frames so drawing allocates nothing once warmed up.
-    std::vector<SDL_Vertex> verts_;      // vertices of the mesh being added
+    std::vector<SDL_Vertex> verts_;       // vertices of the mesh being added
     std::vector<SDL_Vertex> batchVerts_;  // the batch waiting for SDL
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;
@@ -207,10 +207,10 @@ class Renderer : public System {
     std::vector<SDL_Rect> openSpans_, rowSpans_;
     int coverW_ = 0, coverH_ = 0;
     SDL_Rect coverArea_{};  // where the world pass draws
-    float shade_ = 1;   // what the frame's fades leave of every colour drawn
-    TexturePtr still_;  // the held world's picture (output size)
+    float shade_ = 1;       // what the frame's fades leave of every colour drawn
+    TexturePtr still_;      // the held world's picture (output size)
     int stillW_ = 0, stillH_ = 0;
-    size_t stillUiItems_ = 0;    // interface items drawn into it
+    size_t stillUiItems_ = 0;     // interface items drawn into it
     std::uint32_t stillDim_ = 0;  // the dim drawn into it (packed RGBA), 0 for none
     // RGBA bytes of `c`, packed from the high byte; never 0 for a visible colour.
     static std::uint32_t PackedColour(Color c);
@@ -224,8 +224,9 @@ class Renderer : public System {
     bool videoStarted_ = false;
     bool windowLost_ = false;  // the window system refused the window: nothing more is drawn
     long uploadBudget_ = -1;
-    bool withheld_ = false;     // the last TextureOf left a new texture for a later frame
-    bool withheldAny_ = false;  // some TextureOf of this frame did  // texels of new textures still to be made this frame; -1 no limit
+    bool withheld_ = false;        // the last TextureOf left a new texture for a later frame
+    bool withheldAny_ = false;     // some TextureOf of this frame did  // texels of new textures still to be
+                                   // made this frame; -1 no limit
     const void* scene_ = nullptr;  // the scene of the last frame, to see a new one come
     float lastDrawMs_ = 0;
 };

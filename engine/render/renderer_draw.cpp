@@ -230,8 +230,12 @@ bool UprightOver(const SDL_FPoint* p, const Box& area) {
 SDL_Rect PieceOnScreen(const Quad& q, const Sprite::Piece& p, int w, int h) {
     const bool fx = (q.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (q.flip & SDL_FLIP_VERTICAL) != 0;
     const float kx = q.dst.w / static_cast<float>(w), ky = q.dst.h / static_cast<float>(h);
-    auto ex = [&](int t) { return static_cast<int>(std::lround(q.dst.x + static_cast<float>(fx ? w - t : t) * kx)); };
-    auto ey = [&](int t) { return static_cast<int>(std::lround(q.dst.y + static_cast<float>(fy ? h - t : t) * ky)); };
+    auto ex = [&](int t) {
+        return static_cast<int>(std::lround(q.dst.x + static_cast<float>(fx ? w - t : t) * kx));
+    };
+    auto ey = [&](int t) {
+        return static_cast<int>(std::lround(q.dst.y + static_cast<float>(fy ? h - t : t) * ky));
+    };
     int x0 = ex(p.x), x1 = ex(p.x + p.w), y0 = ey(p.y), y1 = ey(p.y + p.h);
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
@@ -517,7 +521,8 @@ size_t Renderer::FindFade(size_t first) {
         const auto& it = items[fade - 1];
         Color plain{1, 1, 1, 1};
         if (it.kind != DrawList::Item::Kind::Sprite || (it.sprite && !it.sprite->plain(plain))) break;
-        const SDL_Color c = ToSdl({it.color.r * plain.r, it.color.g * plain.g, it.color.b * plain.b, it.color.a});
+        const SDL_Color c =
+            ToSdl({it.color.r * plain.r, it.color.g * plain.g, it.color.b * plain.b, it.color.a});
         Box b{it.pos.x, it.pos.y, it.pos.x + it.scale.x, it.pos.y + it.scale.y};
         if (c.r != 0 || c.g != 0 || c.b != 0 || c.a == 255 || !Inside(output, b)) break;
         shade_ *= 1 - it.color.a;
@@ -587,10 +592,12 @@ void Renderer::DrawFrame() {
         dim = FindDim(uiStart, fold);
         const size_t under = (dim == std::string::npos ? uiStart : dim) - uiStart;
         const std::uint32_t dimColour =
-            dim == std::string::npos ? 0 : PackedColour(list_.ui.vertices[list_.ui.items[dim].firstVertex].color);
+            dim == std::string::npos ? 0
+                                     : PackedColour(list_.ui.vertices[list_.ui.items[dim].firstVertex].color);
         const bool withDim = dimColour != 0 && WorldStillSettled();
         const size_t baked = under + (withDim ? 1 : 0);
-        if (!still_ || stillW_ != w || stillH_ != h || stillUiItems_ != baked || (withDim && stillDim_ != dimColour)) {
+        if (!still_ || stillW_ != w || stillH_ != h || stillUiItems_ != baked ||
+            (withDim && stillDim_ != dimColour)) {
             if (!still_ || stillW_ != w || stillH_ != h)
                 still_.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
             if (still_ && SDL_SetRenderTarget(r, still_.get()) == 0) {
@@ -643,7 +650,8 @@ void Renderer::DrawFrame() {
     Flush();
     SetClip(nullptr);
     DrawImmediate(cover.immediate, fade);
-    if (fade < list_.immediate.items.size()) stats_.culled += static_cast<int>(list_.immediate.items.size() - fade);
+    if (fade < list_.immediate.items.size())
+        stats_.culled += static_cast<int>(list_.immediate.items.size() - fade);
     shade_ = 1;
     stats_.culled += preculled_;
     ++totals_.frames;
@@ -682,7 +690,9 @@ bool Renderer::CoveredBox(float bx0, float by0, float bx1, float by1) const {
     if (x1 <= x0 || y1 <= y0) return false;
     for (int cy = y0 / kCoverCell; cy <= (y1 - 1) / kCoverCell; ++cy)
         for (int cx = x0 / kCoverCell; cx <= (x1 - 1) / kCoverCell; ++cx)
-            if (cy >= coverH_ || cx >= coverW_ || !covered_[static_cast<size_t>(cy) * static_cast<size_t>(coverW_) + static_cast<size_t>(cx)]) return false;
+            if (cy >= coverH_ || cx >= coverW_ ||
+                !covered_[static_cast<size_t>(cy) * static_cast<size_t>(coverW_) + static_cast<size_t>(cx)])
+                return false;
     return true;
 }
 
@@ -698,7 +708,9 @@ void Renderer::AddUncovered(const SDL_Rect& r, bool blend) {
         rowSpans_.clear();
         for (int cx = r.x / kCoverCell; cx <= (rx1 - 1) / kCoverCell;) {
             auto covered = [&](int x) {
-                return cy < coverH_ && x < coverW_ && covered_[static_cast<size_t>(cy) * static_cast<size_t>(coverW_) + static_cast<size_t>(x)] != 0;
+                return cy < coverH_ && x < coverW_ &&
+                       covered_[static_cast<size_t>(cy) * static_cast<size_t>(coverW_) +
+                                static_cast<size_t>(x)] != 0;
             };
             if (covered(cx)) {
                 ++cx;
@@ -870,16 +882,17 @@ void Renderer::DrawWorld(size_t first) {
                         SetClip(&p.px);
                         Box around = BoxOf(p.px);
                         around = {around.x0 - 1, around.y0 - 1, around.x1 + 1, around.y1 + 1};
-                        CopyOnOutput(
-                            r, tex,
-                            {0, 0, static_cast<float>(it.sprite->width), static_cast<float>(it.sprite->height)},
-                            q.dst, around);
+                        CopyOnOutput(r, tex,
+                                     {0, 0, static_cast<float>(it.sprite->width),
+                                      static_cast<float>(it.sprite->height)},
+                                     q.dst, around);
                         stats_.pixels += static_cast<double>(p.px.w) * p.px.h;
                         ++stats_.drawn;
                         ++stats_.calls;
                         continue;
                     }
-                    const bool fx = (q.flip & SDL_FLIP_HORIZONTAL) != 0, fy = (q.flip & SDL_FLIP_VERTICAL) != 0;
+                    const bool fx = (q.flip & SDL_FLIP_HORIZONTAL) != 0,
+                               fy = (q.flip & SDL_FLIP_VERTICAL) != 0;
                     // A piece's edge rounded out past the picture's own would map outside the
                     // texture, and SDL refuses a whole batch with one such corner: held to it.
                     auto u = [&](float x) {

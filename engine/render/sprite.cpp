@@ -113,7 +113,8 @@ bool FullyOpaque(const SDL_Surface* s) {
     if (!s || s->w <= 0 || s->h <= 0 || s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
     const Uint32 mask = s->format->Amask;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] & mask) != mask) return false;
     }
@@ -126,7 +127,8 @@ std::uint32_t PlainColour(const SDL_Surface* s) {
     if (!s || s->w <= 0 || s->h <= 0 || s->format->format != SDL_PIXELFORMAT_RGBA32) return 0;
     const Uint32 first = *static_cast<const Uint32*>(s->pixels);
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if (row[x] != first) return 0;
     }
@@ -152,14 +154,16 @@ std::shared_ptr<const std::vector<Sprite::Piece>> FindPieces(const SDL_Surface* 
     // a cell is opaque only if that fringe is, and left out only if that fringe is clear.
     std::vector<std::uint8_t> seen(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
         const int cy0 = std::max(0, y - 1) / kCell, cy1 = std::min(h - 1, y + 1) / kCell;
         for (int x = 0; x < w; ++x) {
             const Uint32 a = row[x] & mask;
             const std::uint8_t bits = (a != 0 ? 1 : 0) | (a != mask ? 2 : 0);
             const int cx0 = std::max(0, x - 1) / kCell, cx1 = std::min(w - 1, x + 1) / kCell;
             for (int cy = cy0; cy <= cy1; ++cy)
-                for (int cx = cx0; cx <= cx1; ++cx) seen[static_cast<size_t>(cy) * static_cast<size_t>(gw) + static_cast<size_t>(cx)] |= bits;
+                for (int cx = cx0; cx <= cx1; ++cx)
+                    seen[static_cast<size_t>(cy) * static_cast<size_t>(gw) + static_cast<size_t>(cx)] |= bits;
         }
     }
     // 0 empty, 1 opaque, 2 mixed.
@@ -297,7 +301,8 @@ std::shared_ptr<const Sprite> Sprite::BottomRow() const {
     if (!row) return nullptr;
     std::memcpy(row->pixels, static_cast<const Uint8*>(image->pixels) + (image->h - 1) * image->pitch,
                 static_cast<size_t>(image->w) * 4);
-    auto made = std::make_shared<Sprite>(name + " (bottom row)", std::move(row), pixelsPerUnit, Vec2{pivot.x, 1});
+    auto made =
+        std::make_shared<Sprite>(name + " (bottom row)", std::move(row), pixelsPerUnit, Vec2{pivot.x, 1});
     std::lock_guard lock(mutex_);
     if (!bottomRow_) bottomRow_ = std::move(made);
     return bottomRow_;
@@ -341,7 +346,8 @@ std::shared_ptr<Sprite> Sprite::Load(const std::filesystem::path& file, std::str
 }
 
 std::shared_ptr<Sprite> Sprite::Solid(std::string spriteName, int w, int h, Color c, float ppu) {
-    std::shared_ptr<Sprite> s(new Sprite(std::move(spriteName), std::max(w, 0), std::max(h, 0), Source::Solid, {}, c));
+    std::shared_ptr<Sprite> s(
+        new Sprite(std::move(spriteName), std::max(w, 0), std::max(h, 0), Source::Solid, {}, c));
     s->pixelsPerUnit = ppu;
     return s;
 }

@@ -124,9 +124,9 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
     mutable std::shared_ptr<SDL_Surface> surface_;
     mutable bool unreadable_ = false;
     mutable std::atomic<bool> opaque_{false};
-    mutable std::atomic<std::uint32_t> plain_{0};  // RGBA of a plain opaque image, else alpha 0
+    mutable std::atomic<std::uint32_t> plain_{0};               // RGBA of a plain opaque image, else alpha 0
     mutable std::shared_ptr<const std::vector<Piece>> pieces_;  // under mutex_
-    mutable std::shared_ptr<const Sprite> bottomRow_;            // under mutex_
+    mutable std::shared_ptr<const Sprite> bottomRow_;           // under mutex_
     std::uint64_t id_;
 };
 

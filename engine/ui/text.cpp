@@ -63,8 +63,9 @@ Text::Placed Text::Place(const UiLayout& layout, float k, const Color* fill) con
     const bool outlined = fill && outlineWidth > 0 && outlineColor.a > 0;
     const int pad = outlined ? std::max(1, static_cast<int>(std::lround(outlineWidth * k))) : 0;
     auto make = [&](int size, int wrapAt) {
-        return outlined ? OutlinedTextSprite(*f, size, text, wrapAt, Column(alignment), *fill, outlineColor, pad)
-                        : TextSprite(*f, size, text, wrapAt, Column(alignment));
+        return outlined
+                   ? OutlinedTextSprite(*f, size, text, wrapAt, Column(alignment), *fill, outlineColor, pad)
+                   : TextSprite(*f, size, text, wrapAt, Column(alignment));
     };
     auto sprite = make(pixelSize, std::max(wrap, 0));
     if (sprite && bestFit && sprite->width - 2 * pad > width && width > 0) {
@@ -150,8 +151,9 @@ void Text::Draw(const UiLayout& layout, int canvasOrder, std::optional<Rect> cli
     // The outlined picture has its colours; only the text's alpha tints it.
     const Color col = placed.outlined ? Color{1, 1, 1, c.a} : c;
     static constexpr std::array<int, 6> kQuad{0, 1, 2, 0, 2, 3};
-    const std::array<Vertex, 4> v{Vertex{m.Apply({x0, y0}), col, {0, 1}}, Vertex{m.Apply({x0, y1}), col, {0, 0}},
-                                  Vertex{m.Apply({x1, y1}), col, {1, 0}}, Vertex{m.Apply({x1, y0}), col, {1, 1}}};
+    const std::array<Vertex, 4> v{
+        Vertex{m.Apply({x0, y0}), col, {0, 1}}, Vertex{m.Apply({x0, y1}), col, {0, 0}},
+        Vertex{m.Apply({x1, y1}), col, {1, 0}}, Vertex{m.Apply({x1, y0}), col, {1, 1}}};
     DrawUiGeometry(v, kQuad, placed.sprite.get(), canvasOrder, clip);
 }
 

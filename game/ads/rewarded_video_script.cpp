@@ -61,7 +61,8 @@ void RewardedVideoScript::YesPressed() {
 
 void RewardedVideoScript::RewardSuccessfull() {
     // Only here, on a video watched to its end, is the reward granted.
-    engine::Prefs::SetInt(keys::TotalCoins, SaturatingAdd(engine::Prefs::GetInt(keys::TotalCoins), rewardCoins));
+    engine::Prefs::SetInt(keys::TotalCoins,
+                          SaturatingAdd(engine::Prefs::GetInt(keys::TotalCoins), rewardCoins));
     onRewardGranted.Invoke();
     SetActive(videoAdPopUp, false);
     // Time and the offers come back as on every other way out of the offer.

@@ -18,8 +18,8 @@
 #include "game/level/experience_bar.h"
 #include "game/level/level_up_pop_up.h"
 #include "game/level/popup_steps.h"
-#include "game/state/game_manager.h"
 #include "game/state/counts.h"
+#include "game/state/game_manager.h"
 #include "game/state/pref_keys.h"
 
 namespace game {

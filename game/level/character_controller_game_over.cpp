@@ -13,14 +13,14 @@
 #include "game/ads/mob_ads_network.h"
 #include "game/level/character_controller_script.h"
 #include "game/level/completion_pop_up.h"
-#include "game/level/ghost_run.h"
 #include "game/level/experience_bar.h"
 #include "game/level/game_over_pop_up.h"
+#include "game/level/ghost_run.h"
 #include "game/level/popup_steps.h"
+#include "game/state/counts.h"
 #include "game/state/file_save_and_load.h"
 #include "game/state/game_manager.h"
 #include "game/state/loading_bar.h"
-#include "game/state/counts.h"
 #include "game/state/pref_keys.h"
 
 namespace game {

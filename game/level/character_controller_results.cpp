@@ -22,8 +22,8 @@
 #include "game/level/ghost_run.h"
 #include "game/level/honey_pot_pop_up.h"
 #include "game/level/popup_steps.h"
-#include "game/state/game_manager.h"
 #include "game/state/counts.h"
+#include "game/state/game_manager.h"
 #include "game/state/pref_keys.h"
 #include "game/state/sound_manager.h"
 

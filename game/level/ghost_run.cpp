@@ -68,10 +68,21 @@ nlohmann::json GhostTrack::ToJson() const {
     }
     nlohmann::json touchList = nlohmann::json::array();
     for (const Touch& touch : touches) touchList.push_back({touch.step, touch.down ? 1 : 0});
-    return {{"level", level},   {"map", mapHash}, {"character", character}, {"score", score},
-            {"states", states}, {"time", t},      {"x", x},                 {"y", y},
-            {"scaleX", sx},     {"scaleY", sy},   {"state", state},         {"phase", phase},
-            {"scores", pts},    {"touches", touchList}, {"random", randomState}};
+    return {{"level", level},
+            {"map", mapHash},
+            {"character", character},
+            {"score", score},
+            {"states", states},
+            {"time", t},
+            {"x", x},
+            {"y", y},
+            {"scaleX", sx},
+            {"scaleY", sy},
+            {"state", state},
+            {"phase", phase},
+            {"scores", pts},
+            {"touches", touchList},
+            {"random", randomState}};
 }
 
 bool GhostTrack::FromJson(const nlohmann::json& j, GhostTrack& out, std::string& error) {
@@ -196,7 +207,8 @@ void GhostRun::Update() {
     if (!playback_ || !begun_ || ended_) return;
     // The kept touches at the physics steps they were made at.
     CharacterControllerScript* controller = CharacterControllerScript::Find();
-    while (controller && nextTouch_ < keptTrack_.touches.size() && keptTrack_.touches[nextTouch_].step <= steps_)
+    while (controller && nextTouch_ < keptTrack_.touches.size() &&
+           keptTrack_.touches[nextTouch_].step <= steps_)
         controller->PlaybackTouch(keptTrack_.touches[nextTouch_++].down);
 }
 
@@ -224,7 +236,8 @@ void GhostRun::LevelStarting(const std::string& levelObject) {
     playback_ = GameManager::watchBestRun && kept_;
     GameManager::watchBestRun = false;
     if (playback_ && !engine::Random::SetState(keptTrack_.randomState))
-        engine::Log::Warning("The best run of " + recording_.level + " kept no random state; it may play out otherwise");
+        engine::Log::Warning("The best run of " + recording_.level +
+                             " kept no random state; it may play out otherwise");
     recording_.randomState = engine::Random::State();
 }
 
@@ -362,14 +375,15 @@ void GhostRun::RunFinished(int score) {
     if (kept_ && keptTrack_.score >= score) return;  // only a better run replaces the kept one
     const fs::path file = FileFor(recording_.level);
     const std::string text = recording_.ToJson().dump();
-    engine::WriteQueue::Shared().Post("ghost " + recording_.level, [file, text]() -> engine::WriteQueue::Completion {
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        std::string error;
-        if (WriteSaveFile(file, std::vector<std::uint8_t>(text.begin(), text.end()), error))
-            return nullptr;
-        return [error] { engine::Log::Warning("The best run could not be kept: " + error); };
-    });
+    engine::WriteQueue::Shared().Post(
+        "ghost " + recording_.level, [file, text]() -> engine::WriteQueue::Completion {
+            std::error_code ec;
+            fs::create_directories(file.parent_path(), ec);
+            std::string error;
+            if (WriteSaveFile(file, std::vector<std::uint8_t>(text.begin(), text.end()), error))
+                return nullptr;
+            return [error] { engine::Log::Warning("The best run could not be kept: " + error); };
+        });
 }
 
 void GhostRun::RunFailed() {
@@ -385,6 +399,5 @@ engine::Task GhostRun::LeaveAfterPlayback() {
     co_await engine::WaitForSecondsRealtime{1.5f};
     if (auto* leave = gameObject().GetComponent<GoToNextSceneScript>()) leave->GoToNextScene();
 }
-
 
 }  // namespace game

@@ -23,17 +23,17 @@ class CharacterControllerScript;
 /// which animation it played and the score it had, sampled through the run, and the touches
 /// that made it, by physics step.
 struct GhostTrack {
-    std::string level;      ///< "S-L"
-    std::string mapHash;    ///< the hash of the level's map when the run was made
-    std::string character;  ///< the character's name
-    int score = 0;          ///< the run's final score
+    std::string level;                ///< "S-L"
+    std::string mapHash;              ///< the hash of the level's map when the run was made
+    std::string character;            ///< the character's name
+    int score = 0;                    ///< the run's final score
     std::vector<std::string> states;  ///< animation state names the samples refer to
     struct Sample {
         float time = 0;  ///< game seconds since the run began
         float x = 0, y = 0, scaleX = 1, scaleY = 1;
-        int state = 0;      ///< index into states
-        float phase = 0;    ///< normalised time in that state
-        int score = 0;      ///< the score at that moment
+        int state = 0;    ///< index into states
+        float phase = 0;  ///< normalised time in that state
+        int score = 0;    ///< the score at that moment
     };
     std::vector<Sample> samples;
     struct Touch {

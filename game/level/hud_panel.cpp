@@ -34,7 +34,8 @@ void HudPanel::ApplyAssist() {
     large_ = AssistOptions::Load().largeHud;
     const float scale = large_ ? largeScale : 1.0f;
     std::vector<engine::RectTransform*> rects;
-    for (const auto& panel : largePanels) rects.push_back(panel ? panel->GetComponent<engine::RectTransform>() : nullptr);
+    for (const auto& panel : largePanels)
+        rects.push_back(panel ? panel->GetComponent<engine::RectTransform>() : nullptr);
     if (restPositions_.size() != rects.size()) {
         restPositions_.clear();
         for (auto* r : rects) restPositions_.push_back(r ? r->anchoredPosition() : engine::Vec2{});

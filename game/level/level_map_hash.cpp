@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/assets.h"
 #include "engine/content/content_loader.h"
 #include "engine/content/tiled_map.h"
+#include "engine/core/assets.h"
 #include "engine/core/engine.h"
 
 namespace game {

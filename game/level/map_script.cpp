@@ -169,7 +169,8 @@ void FieldTraits<std::vector<bool>>::Read(const nlohmann::json& j, std::vector<b
     if (!j.is_array()) ctx.Fail(f, "a list", j);
     out.clear();
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_boolean()) ctx.Fail(std::string(f) + "[" + std::to_string(i) + "]", "true or false", j[i]);
+        if (!j[i].is_boolean())
+            ctx.Fail(std::string(f) + "[" + std::to_string(i) + "]", "true or false", j[i]);
         out.push_back(j[i].get<bool>());
     }
 }

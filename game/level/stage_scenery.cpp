@@ -23,7 +23,7 @@ void StageScenery::Awake() {
 
 int StageScenery::LevelToPlay() {
     return GameManager::replayButtonPressed || GameManager::nextButtonPressed ? GameManager::currentlevelNum
-                                                                               : GameManager::selectedLevel;
+                                                                              : GameManager::selectedLevel;
 }
 
 void StageScenery::Remember() {

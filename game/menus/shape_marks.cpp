@@ -13,7 +13,9 @@
 namespace game {
 
 BRAMBLE_COMPONENT(ShapeMarks) {
-    r.Field("pictures", &ShapeMarks::pictures).Field("marks", &ShapeMarks::marks).Field("markSize", &ShapeMarks::markSize);
+    r.Field("pictures", &ShapeMarks::pictures)
+        .Field("marks", &ShapeMarks::marks)
+        .Field("markSize", &ShapeMarks::markSize);
 }
 
 namespace {

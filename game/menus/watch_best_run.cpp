@@ -1,8 +1,8 @@
 #include "game/menus/watch_best_run.h"
 
+#include "engine/content/content_loader.h"
 #include "engine/core/engine.h"
 #include "engine/core/registry.h"
-#include "engine/content/content_loader.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -35,7 +35,8 @@ void WatchBestRuns::LateUpdate() {
         engine::GameObject* made =
             engine::Engine::Get().Instantiate(*buttonTemplate, {}, 0, &levelButton->transform());
         if (!made) continue;
-        if (auto* rect = made->GetComponent<engine::RectTransform>()) rect->SetAnchoredPosition({offsetX, offsetY});
+        if (auto* rect = made->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition({offsetX, offsetY});
         if (auto* watch = made->GetComponent<WatchBestRunButton>()) watch->level = static_cast<int>(i);
         ++made_;
     }

@@ -43,11 +43,11 @@ struct AssistOptions {
 };
 
 namespace keys {
-inline constexpr std::string_view AssistSpeed = "AssistSpeed";                    ///< int: game speed in percent
+inline constexpr std::string_view AssistSpeed = "AssistSpeed";  ///< int: game speed in percent
 inline constexpr std::string_view AssistReducedFlashing = "AssistReducedFlashing";  ///< int: 1 = on
-inline constexpr std::string_view AssistShapes = "AssistShapes";                  ///< int: 1 = on
-inline constexpr std::string_view AssistLargeHud = "AssistLargeHud";              ///< int: 1 = on
-inline constexpr std::string_view GhostOff = "GhostOff";                          ///< int: 1 = no ghost
+inline constexpr std::string_view AssistShapes = "AssistShapes";                    ///< int: 1 = on
+inline constexpr std::string_view AssistLargeHud = "AssistLargeHud";                ///< int: 1 = on
+inline constexpr std::string_view GhostOff = "GhostOff";                            ///< int: 1 = no ghost
 }  // namespace keys
 
 }  // namespace game

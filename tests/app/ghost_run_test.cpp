@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "tests/app/run_game.h"
 #include "tests/support/temp_folder.h"
@@ -35,7 +35,8 @@ class GhostRunTest : public ::testing::Test {
     nlohmann::json Play(const std::string& args) {
         const fs::path report = temp / "report.json";
         fs::remove(report);
-        RunResult r = Game("--headless --seed 5 " + args + " --data-dir " + Q(data) + " --report " + Q(report));
+        RunResult r =
+            Game("--headless --seed 5 " + args + " --data-dir " + Q(data) + " --report " + Q(report));
         EXPECT_EQ(r.code, 0) << r.errors;
         std::ifstream in(report);
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
@@ -49,18 +50,17 @@ class GhostRunTest : public ::testing::Test {
         std::ifstream in(kept);
         return nlohmann::json::parse(in, nullptr, false);
     }
-    void Keep(const nlohmann::json& j) {
-        std::ofstream(kept) << j.dump();
-    }
+    void Keep(const nlohmann::json& j) { std::ofstream(kept) << j.dump(); }
     // Where a player taps level 1's play-back button, in window pixels of a 1700 x 960 window: the
     // level button's place in the scene (every rectangle on the way centred on its parent) and the
     // button's offset from it.
     static std::pair<float, float> WatchButtonOfLevelOne() {
-        std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) / "content/scenes/3. Vizar Ezev Level Scene Selection Scene.json");
+        std::ifstream in(fs::path(BRAMBLE_SOURCE_DIR) /
+                         "content/scenes/3. Vizar Ezev Level Scene Selection Scene.json");
         const nlohmann::json scene = nlohmann::json::parse(in);
         float offsetX = 0, offsetY = 0;
         std::function<bool(const nlohmann::json&, float, float)> find = [&](const nlohmann::json& o, float px,
-                                                                             float py) {
+                                                                            float py) {
             const float ox = px + (o.contains("position") ? o["position"][0].get<float>() : 0);
             const float oy = py + (o.contains("position") ? o["position"][1].get<float>() : 0);
             if (o.value("name", "") == "Level 1") {
@@ -129,10 +129,11 @@ TEST_F(GhostRunTest, AKeptRunOfAnotherMapOrADamagedOneIsDropped) {
     otherMap["map"] = "0000000000000000";
     nlohmann::json shortList = run;
     shortList["x"].erase(0);
-    const Case cases[] = {{"another map", otherMap.dump()},
-                          {"lists that do not match", shortList.dump()},
-                          {"not JSON", "{\"level\": \"1-1\", \"map\""},
-                          {"too large a number", R"({"level":"1-1","map":"x","character":"B","score":1e999})"}};
+    const Case cases[] = {
+        {"another map", otherMap.dump()},
+        {"lists that do not match", shortList.dump()},
+        {"not JSON", "{\"level\": \"1-1\", \"map\""},
+        {"too large a number", R"({"level":"1-1","map":"x","character":"B","score":1e999})"}};
     for (const Case& c : cases) {
         std::ofstream(kept) << c.text;
         EXPECT_FALSE(Play("--level 1-1 --frames 200")["level"].contains("ghost")) << c.what;
@@ -148,8 +149,10 @@ TEST_F(GhostRunTest, TheLevelSelectionPlaysTheKeptRunBackAndKeepsNothing) {
     const fs::path tap = temp / "tap.json";
     const auto [x, y] = WatchButtonOfLevelOne();
     std::ofstream(tap) << nlohmann::json::array(
-        {{{"frame", 60}, {"event", "pointerDown"}, {"x", x}, {"y", y}}, {{"frame", 63}, {"event", "pointerUp"}}});
-    nlohmann::json played = Play("--scene '3. Vizar Ezev Level Scene Selection Scene' --frames 3400 --input " + Q(tap));
+        {{{"frame", 60}, {"event", "pointerDown"}, {"x", x}, {"y", y}},
+         {{"frame", 63}, {"event", "pointerUp"}}});
+    nlohmann::json played =
+        Play("--scene '3. Vizar Ezev Level Scene Selection Scene' --frames 3400 --input " + Q(tap));
     EXPECT_EQ(played["level"]["bestRunPlayback"], true);
     EXPECT_EQ(played["level"]["outcome"], "finished");
     EXPECT_EQ(played["level"]["score"], run["score"]);
@@ -171,7 +174,9 @@ fs::path SlowedFinishOfFirstLevel(const fs::path& into) {
         const auto f = e["frame"].get<double>();
         const auto steps = static_cast<long long>(std::floor(f * frame / step + 1e-6));
         auto at = static_cast<long long>(std::ceil(static_cast<double>(steps) * step / (0.8 * frame) - 1e-6));
-        while (static_cast<long long>(std::floor(static_cast<double>(at) * 0.8 * frame / step + 1e-6)) < steps) ++at;
+        while (static_cast<long long>(std::floor(static_cast<double>(at) * 0.8 * frame / step + 1e-6)) <
+               steps)
+            ++at;
         last = std::max(last, at);
         e["frame"] = last;
     }

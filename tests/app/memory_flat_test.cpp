@@ -34,7 +34,8 @@ constexpr int kReplays = 5;
 struct Line {
     std::string scene;
     long long frame = 0;
-    long long textures = 0, textureBytes = 0, texts = 0, textBytes = 0, sprites = 0, clips = 0, residentKb = 0;
+    long long textures = 0, textureBytes = 0, texts = 0, textBytes = 0, sprites = 0, clips = 0,
+              residentKb = 0;
 };
 
 std::vector<Line> ReadLog(const fs::path& file) {
@@ -58,7 +59,8 @@ std::vector<Line> ReadLog(const fs::path& file) {
 // frames apart, as a player does; the first one counts).
 json ReplayInput() {
     json events = json::array();
-    json failed = json::parse(std::ifstream(fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-fail-replay.json"));
+    json failed = json::parse(
+        std::ifstream(fs::path(BRAMBLE_SOURCE_DIR) / "tests/fixtures/inputs/1-1-fail-replay.json"));
     for (const json& e : failed)
         if (e["frame"].get<long long>() < kFirstPress) events.push_back(e);
     auto press = [&](long long at) {

@@ -7,9 +7,27 @@ namespace app {
 namespace {
 
 TEST(OptionsTest, ReadsEveryOption) {
-    auto r = ParseOptions({"--headless", "--frames", "60", "--scene", "2. Main Selection Scene", "--data-dir",
-                           "D", "--content-dir", "C", "--screenshot", "s.png", "--report", "r.json", "--seed",
-                           "7", "--input", "i.json", "--network", "carrier", "--fps-log", "f.tsv"});
+    auto r = ParseOptions({"--headless",
+                           "--frames",
+                           "60",
+                           "--scene",
+                           "2. Main Selection Scene",
+                           "--data-dir",
+                           "D",
+                           "--content-dir",
+                           "C",
+                           "--screenshot",
+                           "s.png",
+                           "--report",
+                           "r.json",
+                           "--seed",
+                           "7",
+                           "--input",
+                           "i.json",
+                           "--network",
+                           "carrier",
+                           "--fps-log",
+                           "f.tsv"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -35,7 +53,8 @@ TEST(OptionsTest, ReadsEveryOption) {
 }
 
 TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {
-    auto r = ParseOptions({"--check-levels", "1-1", "2-10", "--jobs", "3", "--best-inputs", "B", "--seed", "4"});
+    auto r =
+        ParseOptions({"--check-levels", "1-1", "2-10", "--jobs", "3", "--best-inputs", "B", "--seed", "4"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.checkLevels);
     EXPECT_EQ(r.options.checkList, (std::vector<std::string>{"1-1", "2-10"}));
@@ -54,8 +73,8 @@ TEST(OptionsTest, TheCheckerTakesALevelListUpToTheNextOptionAndAutoplayALevel) {
     EXPECT_TRUE(all.options.checkLevels);
     EXPECT_TRUE(all.options.checkList.empty());
 
-    auto hand = ParseOptions({"--check-levels", "--tries", "40", "--spreads", "0,67,100", "--holds", "5-20",
-                              "--by-clock"});
+    auto hand = ParseOptions(
+        {"--check-levels", "--tries", "40", "--spreads", "0,67,100", "--holds", "5-20", "--by-clock"});
     ASSERT_EQ(hand.error, "");
     EXPECT_EQ(hand.options.tries, 40);
     EXPECT_EQ(hand.options.spreadsMs, (std::vector<double>{0, 67, 100}));
@@ -118,14 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--check-levels", "--data-dir", "D"}, "--check-levels plays from a fresh start"},
         BadCase{{"--check-levels", "--level", "1-1"}, "--check-levels plays from a fresh start"},
         BadCase{{"--best-inputs", "B"}, "--best-inputs goes with --check-levels"},
-        BadCase{{"--jobs", "2"}, "--jobs goes with"}, BadCase{{"--check-levels", "--jobs", "0"}, "--jobs wants"},
+        BadCase{{"--jobs", "2"}, "--jobs goes with"},
+        BadCase{{"--check-levels", "--jobs", "0"}, "--jobs wants"},
         BadCase{{"--autoplay"}, "--autoplay wants the level"},
         BadCase{{"--autoplay", "--level", "1-1", "--input", "i.json"}, "--autoplay plays from a fresh start"},
         BadCase{{"--autoplay", "--level", "1-1", "--data-dir", "D"}, "--autoplay plays from a fresh start"},
         BadCase{{"--record"}, "--record needs a value"},
         BadCase{{"--bench", "--fps-log", "f.tsv"}, "--bench runs fixed workloads"},
         BadCase{{"--fps-log"}, "--fps-log needs a value"},
-        BadCase{{"--tries", "5"}, "go with --check-levels"}, BadCase{{"--by-clock"}, "go with --check-levels"},
+        BadCase{{"--tries", "5"}, "go with --check-levels"},
+        BadCase{{"--by-clock"}, "go with --check-levels"},
         BadCase{{"--check-levels", "--tries", "0"}, "--tries wants"},
         BadCase{{"--check-levels", "--spreads", "33,,67"}, "--spreads wants"},
         BadCase{{"--check-levels", "--spreads", "-5"}, "--spreads wants"},

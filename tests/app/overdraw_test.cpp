@@ -32,8 +32,8 @@ class OverdrawTest : public ::testing::TestWithParam<const char*> {
 
     nlohmann::json Played(const std::string& args) {
         fs::path report = dir / "r.json";
-        RunResult r = Game("--headless " + args + " --draw-every " + std::to_string(kDrawEvery) + " --report " +
-                           Q(report) + " --data-dir " + Q(dir / "D"));
+        RunResult r = Game("--headless " + args + " --draw-every " + std::to_string(kDrawEvery) +
+                           " --report " + Q(report) + " --data-dir " + Q(dir / "D"));
         EXPECT_EQ(r.code, 0) << r.errors;
         return nlohmann::json::parse(std::ifstream(report));
     }
@@ -41,7 +41,8 @@ class OverdrawTest : public ::testing::TestWithParam<const char*> {
 
 TEST_P(OverdrawTest, TheBestRunAndItsResultsFillTheScreenAtMostTwice) {
     const std::string level = GetParam();
-    nlohmann::json j = Played("--level " + level + " --seed 7 --input " + Q(kInputs / (level + "-finish.json")));
+    nlohmann::json j =
+        Played("--level " + level + " --seed 7 --input " + Q(kInputs / (level + "-finish.json")));
     const nlohmann::json& draw = j["draw"];
     ASSERT_TRUE(draw.is_object()) << j.dump();
     // The run reached its results, and the frames drawn cover it.
@@ -57,8 +58,9 @@ TEST_P(OverdrawTest, TheBestRunAndItsResultsFillTheScreenAtMostTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OverdrawTest,
-                         ::testing::Values("1-1", "1-2", "1-3", "1-4", "1-5", "1-6", "1-7", "1-8", "1-9", "1-10",
-                                           "2-1", "2-2", "2-3", "2-4", "2-5", "2-6", "2-7", "2-8", "2-9", "2-10"),
+                         ::testing::Values("1-1", "1-2", "1-3", "1-4", "1-5", "1-6", "1-7", "1-8", "1-9",
+                                           "1-10", "2-1", "2-2", "2-3", "2-4", "2-5", "2-6", "2-7", "2-8",
+                                           "2-9", "2-10"),
                          [](const auto& param) {
                              std::string n = param.param;
                              for (char& c : n)
@@ -81,8 +83,9 @@ TEST_F(MenuOverdrawTest, DrawingEveryFrameLeavesTheRunAsItWas) {
     nlohmann::json sections[2];
     for (int run = 0; run < 2; ++run) {
         fs::path report = dir / ("r" + std::to_string(run) + ".json");
-        RunResult r = Game("--headless --level 1-1 --seed 7 --input " + Q(input) + (run ? " --draw-every 1" : "") +
-                           " --report " + Q(report) + " --data-dir " + Q(dir / ("D" + std::to_string(run))));
+        RunResult r =
+            Game("--headless --level 1-1 --seed 7 --input " + Q(input) + (run ? " --draw-every 1" : "") +
+                 " --report " + Q(report) + " --data-dir " + Q(dir / ("D" + std::to_string(run))));
         ASSERT_EQ(r.code, 0) << r.errors;
         nlohmann::json j = nlohmann::json::parse(std::ifstream(report));
         sections[run] = j["sections"];
@@ -108,7 +111,7 @@ TEST_F(MenuOverdrawTest, OverAGapInTheHillsTheNearHillsReachTheBottomOfTheScreen
         for (int x = 0; x < s->w; ++x) {
             const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
             if (p[0] > 200 && p[1] > 200 && p[2] > 150) ++pale;  // the sky's cream foot
-            if (p[1] > p[0] + 40 && p[1] > p[2] + 40) ++green;    // the near hills over the gap
+            if (p[1] > p[0] + 40 && p[1] > p[2] + 40) ++green;   // the near hills over the gap
         }
     SDL_FreeSurface(s);
     EXPECT_EQ(pale, 0);

@@ -62,7 +62,8 @@ class RobustRunTest : public ::testing::Test {
         fs::path changed = fs::path(relative);
         fs::create_directories(content / changed.parent_path());
         for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != *changed.begin()) fs::create_symlink(entry.path(), content / entry.path().filename());
+            if (entry.path().filename() != *changed.begin())
+                fs::create_symlink(entry.path(), content / entry.path().filename());
         for (const auto& entry : fs::directory_iterator(real / changed.parent_path()))
             if (entry.path().filename() != changed.filename())
                 fs::create_symlink(entry.path(), content / changed.parent_path() / entry.path().filename());
@@ -89,7 +90,8 @@ TEST_F(RobustRunTest, AStoreHeldAcrossTheQuitAndReleasedAfterKeepsTheRunsCoinsAt
                        Q(report) + " --data-dir " + Q(data));
     ASSERT_EQ(r.code, 0) << r.errors;
     EXPECT_EQ(r.errors.find("are lost"), std::string::npos) << r.errors;
-    const int coins = nlohmann::json::parse(std::ifstream(report))["sections"]["level"]["results"]["totalCoins"];
+    const int coins =
+        nlohmann::json::parse(std::ifstream(report))["sections"]["level"]["results"]["totalCoins"];
     ASSERT_GT(coins, 0);
     other.Release();
 
@@ -112,8 +114,9 @@ struct BadFile {
 TEST_F(RobustRunTest, EveryBadInputFileEndsTheRunWithOneClearLineOrASoundValue) {
     const auto recordingStartingAt = [](const char* start) {
         return [start](RobustRunTest& t) {
-            return "--input " + Q(t.Write("rec.json", std::string(R"({"seed": 1, "start": ")") + start +
-                                                           R"(", "events": [{"frame": 3, "event": "pointerDown"}]})"));
+            return "--input " +
+                   Q(t.Write("rec.json", std::string(R"({"seed": 1, "start": ")") + start +
+                                             R"(", "events": [{"frame": 3, "event": "pointerDown"}]})"));
         };
     };
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
@@ -128,13 +131,15 @@ TEST_F(RobustRunTest, EveryBadInputFileEndsTheRunWithOneClearLineOrASoundValue) 
         {"a recording that starts nowhere", recordingStartingAt("somewhere"), "\"start\" must be"},
         {"a number too large for a double in an input file",
          [](RobustRunTest& t) {
-             return "--input " + Q(t.Write("big.json", R"([{"frame": 1, "event": "pointerDown", "x": 1e999, "y": 5}])"));
+             return "--input " +
+                    Q(t.Write("big.json", R"([{"frame": 1, "event": "pointerDown", "x": 1e999, "y": 5}])"));
          },
          "big.json:1:44: number overflow parsing '1e999'"},
         {"a number too large for a double in a map",
          [&](RobustRunTest& t) {
              return "--level 1-1 --content-dir " +
-                    Q(t.ContentWith("maps/stage1-level1.json", "{\"big\": -1e999," + map.substr(map.find('{') + 1)));
+                    Q(t.ContentWith("maps/stage1-level1.json",
+                                    "{\"big\": -1e999," + map.substr(map.find('{') + 1)));
          },
          "stage1-level1.json:1:9: number overflow parsing '-1e999'"},
         {"an input file nested 200,000 deep",
@@ -149,8 +154,9 @@ TEST_F(RobustRunTest, EveryBadInputFileEndsTheRunWithOneClearLineOrASoundValue) 
          "/dev/zero: larger than 64 MB, not read"},
         {"an input file that is a folder", [](RobustRunTest& t) { return "--input " + Q(t.dir); },
          "is a folder, not a file"},
-        {"a coin balance at the top of int", [&](RobustRunTest&) { return "--pref TotalCoins=2147483600" + finish; },
-         nullptr, [](engine::PreferenceStore& s) { EXPECT_EQ(s.GetInt("TotalCoins"), INT_MAX); }},
+        {"a coin balance at the top of int",
+         [&](RobustRunTest&) { return "--pref TotalCoins=2147483600" + finish; }, nullptr,
+         [](engine::PreferenceStore& s) { EXPECT_EQ(s.GetInt("TotalCoins"), INT_MAX); }},
         {"a coin balance at the top of int, the run failed",
          [&](RobustRunTest&) { return "--pref TotalCoins=2147483647" + fail; }, nullptr,
          [](engine::PreferenceStore& s) { EXPECT_EQ(s.GetInt("TotalCoins"), INT_MAX); }},

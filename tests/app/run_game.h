@@ -37,7 +37,8 @@ inline RunResult GameWithUsage(const std::string& args) {
     namespace fs = std::filesystem;
     fs::path errFile = fs::temp_directory_path() / ("bramble-err-" + std::to_string(::getpid()));
     // The shell becomes the game (exec), so the usage waited for is the game's own.
-    std::string cmd = std::string("exec '") + BRAMBLE_EXE + "' " + args + " 2>'" + errFile.string() + "' >/dev/null";
+    std::string cmd =
+        std::string("exec '") + BRAMBLE_EXE + "' " + args + " 2>'" + errFile.string() + "' >/dev/null";
     RunResult r;
     const pid_t child = ::fork();
     if (child == 0) {

@@ -71,7 +71,8 @@ json RunInput(int run, std::mt19937& random) {
 engine::PreferenceValues Values(const fs::path& data) {
     engine::PreferenceDatabase db;
     engine::PreferenceValues values;
-    EXPECT_TRUE(db.OpenReadOnly(engine::PreferenceStore::PathIn(data).string(), std::chrono::milliseconds(100)));
+    EXPECT_TRUE(
+        db.OpenReadOnly(engine::PreferenceStore::PathIn(data).string(), std::chrono::milliseconds(100)));
     EXPECT_TRUE(db.ReadAll(values));
     return values;
 }
@@ -109,13 +110,13 @@ TEST(Soak, TensOfRunsOnOneFolderThroughTheSceneChainLowerNoValueAndKeepTheirSize
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         std::ofstream(input) << RunInput(run, random).dump();
-        RunResult r = GameWithUsage("--headless --network none --frames 12000 --pref ShowTutorial=1 --seed " +
-                                    std::to_string(1000 + run) + " --input '" + input.string() + "' --report '" +
-                                    report.string() + "' --data-dir '" + data.string() + "'");
+        RunResult r =
+            GameWithUsage("--headless --network none --frames 12000 --pref ShowTutorial=1 --seed " +
+                          std::to_string(1000 + run) + " --input '" + input.string() + "' --report '" +
+                          report.string() + "' --data-dir '" + data.string() + "'");
         ASSERT_EQ(r.code, 0) << r.errors;
         std::istringstream said(r.errors);
-        for (std::string line; std::getline(said, line);)
-            EXPECT_EQ(line.rfind("[info] ", 0), 0u) << line;
+        for (std::string line; std::getline(said, line);) EXPECT_EQ(line.rfind("[info] ", 0), 0u) << line;
         resident.push_back(r.peakResidentKb);
 
         const json j = json::parse(std::ifstream(report));
@@ -131,8 +132,8 @@ TEST(Soak, TensOfRunsOnOneFolderThroughTheSceneChainLowerNoValueAndKeepTheirSize
         // No value lower than before: coins, experience, unlocks, completions.
         const engine::PreferenceValues after = Values(data);
         for (const auto& [key, value] : before) {
-            if (switches.count(key) || !(std::holds_alternative<std::int64_t>(value) ||
-                                         std::holds_alternative<double>(value)))
+            if (switches.count(key) ||
+                !(std::holds_alternative<std::int64_t>(value) || std::holds_alternative<double>(value)))
                 continue;
             const auto now = after.find(key);
             ASSERT_NE(now, after.end()) << key << " is gone";
@@ -143,17 +144,22 @@ TEST(Soak, TensOfRunsOnOneFolderThroughTheSceneChainLowerNoValueAndKeepTheirSize
             Number(after.at("ExperienceLevel")) == Number(before.at("ExperienceLevel"))) {
             EXPECT_GE(Number(after.at("Experience")), Number(before.at("Experience")));
         }
-        EXPECT_GT(Number(after.at("TotalCoins")), before.count("TotalCoins") ? Number(before.at("TotalCoins")) : 0)
+        EXPECT_GT(Number(after.at("TotalCoins")),
+                  before.count("TotalCoins") ? Number(before.at("TotalCoins")) : 0)
             << "every run brings coins";
         const std::vector<game::MyStageData> stages = Stages(data);
         ASSERT_EQ(stages.size(), 2u);
         for (size_t s = 0; s < stagesBefore.size(); ++s) {
             EXPECT_GE(stages[s].currentStageActive, stagesBefore[s].currentStageActive);
             for (size_t l = 0; l < stages[s].numberOfStarsObtainedInEachLevel.size(); ++l) {
-                EXPECT_GE(stages[s].numberOfStarsObtainedInEachLevel[l], stagesBefore[s].numberOfStarsObtainedInEachLevel[l]);
-                EXPECT_GE(stages[s].isYellowHoneyPotsFoundInEachLevel[l], stagesBefore[s].isYellowHoneyPotsFoundInEachLevel[l]);
-                EXPECT_GE(stages[s].isBlueHoneyPotsFoundInEachLevel[l], stagesBefore[s].isBlueHoneyPotsFoundInEachLevel[l]);
-                EXPECT_GE(stages[s].isRedHoneyPotsFoundInEachLevel[l], stagesBefore[s].isRedHoneyPotsFoundInEachLevel[l]);
+                EXPECT_GE(stages[s].numberOfStarsObtainedInEachLevel[l],
+                          stagesBefore[s].numberOfStarsObtainedInEachLevel[l]);
+                EXPECT_GE(stages[s].isYellowHoneyPotsFoundInEachLevel[l],
+                          stagesBefore[s].isYellowHoneyPotsFoundInEachLevel[l]);
+                EXPECT_GE(stages[s].isBlueHoneyPotsFoundInEachLevel[l],
+                          stagesBefore[s].isBlueHoneyPotsFoundInEachLevel[l]);
+                EXPECT_GE(stages[s].isRedHoneyPotsFoundInEachLevel[l],
+                          stagesBefore[s].isRedHoneyPotsFoundInEachLevel[l]);
             }
         }
         before = after;
@@ -168,10 +174,11 @@ TEST(Soak, TensOfRunsOnOneFolderThroughTheSceneChainLowerNoValueAndKeepTheirSize
     const size_t third = std::max<size_t>(1, resident.size() / 3);
     const long first = Median({resident.begin(), resident.begin() + static_cast<long>(third)});
     const long last = Median({resident.end() - static_cast<long>(third), resident.end()});
-    std::printf("soak: %d runs (%d finished, %d failed), %lld coins, experience level %lld; peak resident size "
-                "first %ld KB, last %ld KB\n",
-                runs, finished, failed, static_cast<long long>(Number(before.at("TotalCoins"))),
-                static_cast<long long>(Number(before.at("ExperienceLevel"))), resident.front(), resident.back());
+    std::printf(
+        "soak: %d runs (%d finished, %d failed), %lld coins, experience level %lld; peak resident size "
+        "first %ld KB, last %ld KB\n",
+        runs, finished, failed, static_cast<long long>(Number(before.at("TotalCoins"))),
+        static_cast<long long>(Number(before.at("ExperienceLevel"))), resident.front(), resident.back());
     EXPECT_LE(last, first + first / 10) << "first runs " << first << " KB, last runs " << last << " KB";
 }
 

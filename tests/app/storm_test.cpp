@@ -69,12 +69,16 @@ json StormEvents(std::mt19937& random, int& count) {
             const int px = x(random), py = y(random);
             events.push_back(at(f, {{"event", "pointerDown"}, {"x", px}, {"y", py}}));
             const bool drag = k >= 35;
-            if (drag) events.push_back(at(f + 1, {{"event", "pointerMove"}, {"x", x(random)}, {"y", y(random)}}));
-            events.push_back(at(up, {{"event", "pointerUp"}, {"x", drag ? x(random) : px}, {"y", drag ? y(random) : py}}));
+            if (drag)
+                events.push_back(at(f + 1, {{"event", "pointerMove"}, {"x", x(random)}, {"y", y(random)}}));
+            events.push_back(
+                at(up, {{"event", "pointerUp"}, {"x", drag ? x(random) : px}, {"y", drag ? y(random) : py}}));
         } else if (k < 70) {
             const int id = finger(random), px = x(random), py = y(random);
             events.push_back(at(f, {{"event", "fingerDown"}, {"finger", id}, {"x", px}, {"y", py}}));
-            if (k >= 62) events.push_back(at(f + 1, {{"event", "fingerMove"}, {"finger", id}, {"x", x(random)}, {"y", y(random)}}));
+            if (k >= 62)
+                events.push_back(
+                    at(f + 1, {{"event", "fingerMove"}, {"finger", id}, {"x", x(random)}, {"y", y(random)}}));
             events.push_back(at(up, {{"event", "fingerUp"}, {"finger", id}, {"x", px}, {"y", py}}));
         } else if (k < 94) {
             const int which = key(random);
@@ -93,7 +97,8 @@ json StormEvents(std::mt19937& random, int& count) {
     // Everything let go, the window in front again; a quit after the popups were looked at.
     const long long end = kStormFrames + 20;
     events.push_back(at(end, {{"event", "pointerUp"}}));
-    for (int i = 0; i < 4; ++i) events.push_back(at(end, {{"event", "fingerUp"}, {"finger", i}, {"x", 0}, {"y", 0}}));
+    for (int i = 0; i < 4; ++i)
+        events.push_back(at(end, {{"event", "fingerUp"}, {"finger", i}, {"x", 0}, {"y", 0}}));
     for (const char* k : keys) events.push_back(at(end, {{"event", "keyUp"}, {"key", k}}));
     events.push_back(at(end, {{"event", "focusGained"}}));
     events.push_back(at(end, {{"event", "foreground"}}));
@@ -143,9 +148,11 @@ std::string PlayStorm(const Storm& s, const fs::path& folder, const fs::path& in
     std::ifstream in(said);
     for (std::string line; std::getline(in, line);)
         if (line.rfind("[error] ", 0) == 0) problems += line + "; ";
-    std::printf("storm from %s (network %s): %lld frames%s, %zu scene(s) opened, \"%s\" at the end, %d popup(s) "
-                "open\n",
-                s.start, s.network, frames, looked ? "" : " (the storm itself quit)", scenes, scene.c_str(), popupsOpen);
+    std::printf(
+        "storm from %s (network %s): %lld frames%s, %zu scene(s) opened, \"%s\" at the end, %d popup(s) "
+        "open\n",
+        s.start, s.network, frames, looked ? "" : " (the storm itself quit)", scenes, scene.c_str(),
+        popupsOpen);
     return problems;
 }
 
@@ -182,11 +189,13 @@ TEST(InputStorm, EverySceneAndTheLevelTakeAStormAndLeaveNoPopupWithoutAWayOut) {
         ::close(pipeEnds[1]);
         std::string problems;
         char buffer[4096];
-        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) problems.append(buffer, static_cast<size_t>(n));
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            problems.append(buffer, static_cast<size_t>(n));
         ::close(pipeEnds[0]);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+        EXPECT_TRUE(WIFEXITED(status))
+            << "the game crashed (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
         EXPECT_TRUE(problems.empty()) << problems;
     }
     std::printf("storm: %zu storms, %d events\n", std::size(storms), events);

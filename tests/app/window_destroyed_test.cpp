@@ -67,7 +67,8 @@ TEST(WindowDestroyed, TheRunEndsWithOneLineAndExitCodeOne) {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb here";
     TempFolder temp{"bramble-window"};
     const std::string display = ":" + std::to_string(200 + ::getpid() % 500);
-    const pid_t server = Spawn("exec Xvfb " + display + " -screen 0 1800x1000x24 -nolisten tcp >/dev/null 2>&1");
+    const pid_t server =
+        Spawn("exec Xvfb " + display + " -screen 0 1800x1000x24 -nolisten tcp >/dev/null 2>&1");
     struct ServerStop {
         pid_t pid;
         ~ServerStop() {
@@ -89,10 +90,11 @@ TEST(WindowDestroyed, TheRunEndsWithOneLineAndExitCodeOne) {
     const fs::path errors = temp / "errors.txt";
     // Under the sanitizers, leaks are not looked for: the drivers of a real window keep some to the
     // end, and so does the game of a window it must no longer touch.
-    const pid_t game = Spawn("DISPLAY=" + display +
-                             " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" exec '" +
-                             std::string(BRAMBLE_EXE) + "' --data-dir '" + (temp / "D").string() +
-                             "' --frames 1000000 2>'" + errors.string() + "' >/dev/null");
+    const pid_t game = Spawn(
+        "DISPLAY=" + display +
+        " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" exec '" +
+        std::string(BRAMBLE_EXE) + "' --data-dir '" + (temp / "D").string() + "' --frames 1000000 2>'" +
+        errors.string() + "' >/dev/null");
     // The window the game draws into: SDL may make the window anew for its renderer, so the one
     // taken is the one still there a moment after it was first seen (waited for, up to 30 s).
     Window window = 0;
@@ -115,8 +117,7 @@ TEST(WindowDestroyed, TheRunEndsWithOneLineAndExitCodeOne) {
     ASSERT_NE(status, -1) << "the game did not end\n" << said;
     ASSERT_TRUE(WIFEXITED(status)) << "the game crashed (signal " << WTERMSIG(status) << ")\n" << said;
     EXPECT_EQ(WEXITSTATUS(status), 1) << said;
-    EXPECT_NE(said.find("[error] the window system refused the game's window ("), std::string::npos)
-        << said;
+    EXPECT_NE(said.find("[error] the window system refused the game's window ("), std::string::npos) << said;
     EXPECT_EQ(said.find("X Error of failed request"), std::string::npos) << said;
 }
 

@@ -142,11 +142,11 @@ TEST_F(PendingChangesTest, ACutOrDamagedFileIsNotAppliedAndTheStoreOpensAsItWas)
     const std::string whole((std::istreambuf_iterator<char>(in)), {});
     in.close();
     const std::string cases[] = {
-        whole.substr(0, whole.size() - 2),  // cut before its end line
-        whole.substr(0, 20),                // cut in its header
-        "",                                 // empty
+        whole.substr(0, whole.size() - 2),                            // cut before its end line
+        whole.substr(0, 20),                                          // cut in its header
+        "",                                                           // empty
         std::string(whole).replace(whole.find("I 10:"), 5, "I 99:"),  // a count past the end
-        whole + "E\n",                      // more after its end
+        whole + "E\n",                                                // more after its end
     };
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);

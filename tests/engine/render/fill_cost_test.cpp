@@ -62,8 +62,8 @@ TEST_F(HeadlessScene, ALargePictureWritesOnlyItsVisiblePixelsAndLooksAsItWould) 
     const double side = 5.12 * 96;
     EXPECT_NEAR(s.pixels - kScreen, side * side / 2 + side * Sprite::kPieceCell * 0.96, side * 4);
     EXPECT_EQ(s.drawn, 1);
-    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy + 100), kRed));               // the opaque half
-    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy - 100), {0, 0, 1, 1}));       // the clear half
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy + 100), kRed));                            // the opaque half
+    EXPECT_TRUE(Near(renderer.PixelAt(kCx, kCy - 100), {0, 0, 1, 1}));                    // the clear half
     EXPECT_TRUE(Near(renderer.PixelAt(kCx - 243, kCy + 53), {0.5f, 0, 0.5f, 1}, 0.03f));  // the soft strip
 }
 

@@ -114,7 +114,8 @@ TEST(TextPictures, AScoreThatKeepsChangingLeavesABoundedCacheAndTheTextsInUseSta
     size_t most = 0;
     for (int score = 0; score < 3000; score += 10) {
         for (int i = 0; i < 40; ++i)
-            ASSERT_EQ(TextSprite(*font, 40, "Label " + std::to_string(i), 0, TextAlign::Left), labels[static_cast<size_t>(i)])
+            ASSERT_EQ(TextSprite(*font, 40, "Label " + std::to_string(i), 0, TextAlign::Left),
+                      labels[static_cast<size_t>(i)])
                 << i;
         ASSERT_TRUE(TextSprite(*font, 54, std::to_string(score), 0, TextAlign::Right));
         most = std::max(most, TextCacheNow().bytes);
@@ -501,8 +502,8 @@ TEST_F(SpreadScene, UnderAFadeThatHidesThePictureNewTexturesAreMadeAShareAFrame)
         // Under the fade the picture is all but black: the first pictures are there, dark, the
         // last ones wait.
         EXPECT_TRUE(Near(renderer.PixelAt(kCx - 7 * 96, kCy), {0.05f, 0.05f, 0.05f, 1}));
-        EXPECT_TRUE(Near(renderer.PixelAt(kCx + 6 * 96, kCy), frame == 3 ? Color{0.05f, 0.05f, 0.05f, 1}
-                                                                         : Color{0, 0, 0, 1}));
+        EXPECT_TRUE(Near(renderer.PixelAt(kCx + 6 * 96, kCy),
+                         frame == 3 ? Color{0.05f, 0.05f, 0.05f, 1} : Color{0, 0, 0, 1}));
     }
     DrawFrame();
     EXPECT_EQ(renderer.lastDrawStats().texturesMade, 0);

@@ -103,7 +103,8 @@ TEST_F(MovingActorsTest, ALargeCoinBobsByItsHeightAndABobOfNoLengthLeavesItStill
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::GameObject& large = Box("largeCoin", "largeCoin", kPickupLayer, {30, 6.8f}, {0.3f, 0.3f}, true);
+        engine::GameObject& large =
+            Box("largeCoin", "largeCoin", kPickupLayer, {30, 6.8f}, {0.3f, 0.3f}, true);
         auto& bob = large.AddComponent<LargeCoinScript>();
         bob.maxHeight = std::isnan(c.maxHeight) ? 0 : 6.8f + c.maxHeight;
         bob.bobHeight = c.bobHeight;

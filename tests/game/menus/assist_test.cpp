@@ -52,7 +52,8 @@ TEST_F(AssistTest, OptionsAreOffOnANewInstallAndKeptInTheirOwnKeys) {
     EXPECT_EQ(read.speedPercent, 70);
     EXPECT_TRUE(read.reducedFlashing && read.shapes && read.largeHud);
     EXPECT_FALSE(read.ghost);
-    EXPECT_EQ(read.ReportJson().dump(), R"({"largeHud":true,"reducedFlashing":true,"shapes":true,"speed":70})");
+    EXPECT_EQ(read.ReportJson().dump(),
+              R"({"largeHud":true,"reducedFlashing":true,"shapes":true,"speed":70})");
 
     // A speed the game does not offer reads as normal speed; the steps wrap round.
     engine::Prefs::SetInt("AssistSpeed", 55);

@@ -46,8 +46,8 @@ TEST_F(LevelSceneStagesTest, EachHillsLevelStartsItsOwnMapWithItsSourcesValues) 
         auto header = Header(source);
         nlohmann::json map = nlohmann::json::parse(
             std::ifstream(fs::path(BRAMBLE_SOURCE_DIR) / "content/maps" / source.stem().concat(".json")));
-        const float maxX = header.count("cameraMaxX") ? std::stof(header["cameraMaxX"])
-                                                       : map["width"].get<float>() - 8.854f;
+        const float maxX =
+            header.count("cameraMaxX") ? std::stof(header["cameraMaxX"]) : map["width"].get<float>() - 8.854f;
         engine::Prefs::SetInt("ShowTutorial", 1);
         GameManager::selectedStage = 0;
         GameManager::selectedLevel = level - 1;

@@ -61,7 +61,7 @@ TEST_F(SettingsInScenesTest, MenuThenResumeStillGoesHomeAndNothingInThePopupUndo
     // The player changes their mind before the scene change starts, with Resume and the cross.
     Run(0.3f);
     Click(panel + "Play Button");
-    Click(panel + "Assist Button");  // the assist page would hide the home button
+    Click(panel + "Assist Button");                       // the assist page would hide the home button
     Get<engine::Button>(panel + "Cross Button").Click();  // even if it could be pressed
     settings.SettingButtonPressed();                      // or the popup were closed by any other way
     EXPECT_TRUE(settings.settingPopUpEnabled);

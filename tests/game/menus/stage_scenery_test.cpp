@@ -76,8 +76,10 @@ TEST_F(StageSceneryTest, TheLevelSelectionShowsTheChosenStagesBackdrop) {
         Open(std::string(kSceneNames[kLevelSelectionScene]));
         engine->Tick(1.0f / 60);
         bool hills = stage == 0;
-        for (const char* layer : {"/Hills Far", "/Hills Near"}) EXPECT_EQ(At(layer).activeInHierarchy(), hills);
-        for (const char* layer : {"/Cave Far", "/Cave Near"}) EXPECT_EQ(At(layer).activeInHierarchy(), !hills);
+        for (const char* layer : {"/Hills Far", "/Hills Near"})
+            EXPECT_EQ(At(layer).activeInHierarchy(), hills);
+        for (const char* layer : {"/Cave Far", "/Cave Near"})
+            EXPECT_EQ(At(layer).activeInHierarchy(), !hills);
         EXPECT_EQ(Get<engine::SpriteRenderer>("/Sky").sprite->name, hills ? "bg_sky" : "cave_bg_back");
         EXPECT_TRUE(SameColour(Get<engine::Camera>("/Main Camera").backgroundColor, hills ? sky : cave));
         engine->UnloadAll();
@@ -112,7 +114,8 @@ std::string Backdrop(MenuTest& test) {
     for (const char* layer : {"Hills Far", "Hills Near", "Cave Far", "Cave Near"}) {
         engine::GameObject& object = test.At(std::string("/Scenery/") + layer);
         out += std::string(" | ") + layer + (object.activeInHierarchy() ? " on:" : " off:");
-        for (auto* r : object.GetComponentsInChildren<engine::SpriteRenderer>(true)) out += " " + describe(*r);
+        for (auto* r : object.GetComponentsInChildren<engine::SpriteRenderer>(true))
+            out += " " + describe(*r);
     }
     return out;
 }
@@ -130,7 +133,8 @@ TEST_F(StageSceneryTest, EveryLevelHasABackdropOfItsOwn) {
             EXPECT_EQ(backdrop.find("(none)"), std::string::npos) << backdrop;
             auto [at, fresh] = seen.emplace(backdrop, name);
             EXPECT_TRUE(fresh) << "looks like " << at->second << ": " << backdrop;
-            const std::string stageBack = stage == 1 ? "bg_sky 1.000,1.000,1.000" : "cave_bg_back 1.000,1.000,1.000";
+            const std::string stageBack =
+                stage == 1 ? "bg_sky 1.000,1.000,1.000" : "cave_bg_back 1.000,1.000,1.000";
             EXPECT_EQ(backdrop.starts_with(stageBack + " |"), level == 1) << backdrop;
             engine->UnloadAll();
         }
@@ -206,7 +210,7 @@ TEST_F(StageSceneryTest, TheCaveTileSetMatchesTheHillsOneTileForTile) {
     std::map<std::string, std::pair<int, int>> sizes;
     for (const auto& t : tileset["tiles"])
         sizes[std::filesystem::path(t["image"].get<std::string>()).stem().string()] = {t["imagewidth"],
-                                                                                         t["imageheight"]};
+                                                                                       t["imageheight"]};
 
     int tiles = 0;
     std::function<void(const nlohmann::json&, const nlohmann::json&)> compare = [&](const nlohmann::json& h,

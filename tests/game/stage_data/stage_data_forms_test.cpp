@@ -312,7 +312,8 @@ TEST(StageDataForms, EveryTruncatedFileIsRefused) {
     // arrays 5 to 14 (50 bytes for ten Int32, 20 for ten Boolean) and MessageEnd.
     std::vector<std::size_t> boundaries = {0, 0x11, 0x59, 0x92, 0x1C6, 0x1F1};
     for (int stage = 0; stage < 2; ++stage) {
-        for (const std::size_t size : {50u, 20u, 20u, 20u, 20u}) boundaries.push_back(boundaries.back() + size);
+        for (const std::size_t size : {50u, 20u, 20u, 20u, 20u})
+            boundaries.push_back(boundaries.back() + size);
     }
     ASSERT_EQ(boundaries.back(), full.size() - 1);
     for (std::size_t size = 0; size < full.size(); ++size) {
