@@ -202,11 +202,18 @@ bool GhostRun::LoadKept(const std::string& level, const std::string& mapHash, Gh
 
 // ---- during the run --------------------------------------------------------------------------
 
+CharacterControllerScript* GhostRun::Controller() {
+    if (!controller_)
+        if (auto* found = CharacterControllerScript::Find())
+            controller_ = found->SelfRef<CharacterControllerScript>();
+    return controller_.get();
+}
+
 void GhostRun::Update() {
     if (begun_ && seenChanges_ != AssistOptions::Changes()) ApplyOption();
     if (!playback_ || !begun_ || ended_) return;
     // The kept touches at the physics steps they were made at.
-    CharacterControllerScript* controller = CharacterControllerScript::Find();
+    CharacterControllerScript* controller = Controller();
     while (controller && nextTouch_ < keptTrack_.touches.size() &&
            keptTrack_.touches[nextTouch_].step <= steps_)
         controller->PlaybackTouch(keptTrack_.touches[nextTouch_++].down);
@@ -217,7 +224,7 @@ void GhostRun::FixedUpdate() {
 }
 
 void GhostRun::LateUpdate() {
-    CharacterControllerScript* controller = CharacterControllerScript::Find();
+    CharacterControllerScript* controller = Controller();
     if (!controller) return;
     if (!begun_) {
         if (!controller->runStarted()) return;
@@ -260,7 +267,7 @@ void GhostRun::ApplyOption() {
     const bool wanted = optionOn_ && kept_ && character_ && !playback_;
     if (wanted && !ghostObject_) BuildGhost(*character_);
     if (ghostObject_) ghostObject_->SetActive(wanted);
-    auto* controller = CharacterControllerScript::Find();
+    auto* controller = Controller();
     if (HudPanel* hud = controller ? controller->hud.get() : nullptr)
         if (!wanted && !playback_) hud->ShowGhostScore(-1);
 }
@@ -359,7 +366,7 @@ void GhostRun::MoveGhost(float time) {
     }
     ghost->transform().SetPosition({s.x, s.y, character_ ? character_->transform().Position().z : 0});
     ghost->transform().SetLocalScale({s.scaleX, s.scaleY, 1});
-    auto* controller = CharacterControllerScript::Find();
+    auto* controller = Controller();
     if (HudPanel* hud = controller ? controller->hud.get() : nullptr) hud->ShowGhostScore(s.score);
 }
 
@@ -367,7 +374,7 @@ void GhostRun::MoveGhost(float time) {
 
 void GhostRun::RunFinished(int score) {
     if (!begun_ || ended_) return;
-    if (auto* controller = CharacterControllerScript::Find()) Sample(*controller);
+    if (auto* controller = Controller()) Sample(*controller);
     ended_ = true;
     recording_.score = score;
     if (playback_) return EndPlayback();

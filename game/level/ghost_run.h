@@ -108,6 +108,8 @@ class GhostRun : public engine::Component {
     static bool LoadKept(const std::string& level, const std::string& mapHash, GhostTrack& out);
 
   private:
+    // The level's controller, looked up once.
+    CharacterControllerScript* Controller();
     void BeginRun(CharacterControllerScript& controller);
     void BuildGhost(engine::GameObject& character);
     void Sample(const CharacterControllerScript& controller);
@@ -122,6 +124,7 @@ class GhostRun : public engine::Component {
     GhostTrack recording_, keptTrack_;
     bool kept_ = false, playback_ = false;
     size_t nextTouch_ = 0;
+    engine::Ref<CharacterControllerScript> controller_;
     engine::Ref<engine::GameObject> character_, ghostObject_;
     engine::Ref<engine::Animator> characterAnim_, ghostAnim_;
     int seenChanges_ = -1;
